@@ -1,0 +1,163 @@
+#pragma once
+// The runtime layer: the operations that the BASIC program's statements call,
+// under the names the compiler gives them, and the Runtime that carries them out
+// on its host.
+//
+// One Runtime is current at a time; the operations act on it. The program calls
+// PbCheckTrapMsg() before every statement and on every turn of a loop: that is
+// where the runtime counts statements, keeps pace, takes input from the host and
+// shows frames.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/host.h"
+#include "runtime/keyboard.h"
+#include "runtime/module.h"
+#include "runtime/random.h"
+#include "runtime/screen.h"
+#include "runtime/sng.h"
+
+namespace kiseki {
+
+enum class LineMode { Draw = 0, TakeAway = 1 };
+enum class LineStyle { Segment = 0, BoxOutline = 1, FilledBox = 2 };
+enum class ClearMode { TextAndGraphics = 0, TextOnly = 1 };
+enum class PrintEnd { NewLine = 0, KeepCursor = 2 };
+
+inline constexpr double kStatementsPerSecond = 4'000'000.0;
+// Statements between two calls of the host's pump and the pace check.
+inline constexpr std::uint64_t kServiceInterval = 1000;
+
+struct RuntimeOptions {
+  double statements_per_second = kStatementsPerSecond;
+  // The first values that PaRnd returns, before the seeded generator's.
+  std::vector<float> forced_rnd;
+};
+
+namespace detail {
+inline std::uint64_t statements = 0;
+inline std::uint64_t next_service = 0;
+[[gnu::cold]] void service();
+}  // namespace detail
+
+// The per-statement check. Inline: in the common case it is one count and one
+// comparison.
+inline void PbCheckTrapMsg() {
+  if (++detail::statements >= detail::next_service) detail::service();
+}
+
+class Runtime {
+ public:
+  explicit Runtime(Host& host, RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs the program until it ends, the host stops it or a fatal fault occurs.
+  Outcome run(void (*program)());
+
+  static Runtime& current();
+
+  const Plane& plane() const { return plane_; }
+  const TextScreen& text() const { return text_; }
+  const ModuleRecord* module() const { return module_; }
+  std::uint64_t statements() const { return detail::statements; }
+  std::uint64_t frames() const { return frames_; }
+  int missing_glyphs() const { return missing_glyphs_; }
+  int text_colour() const { return colours_[0]; }
+  // The picture as a viewer would see it now: the plane with the texts over it.
+  Picture picture() const;
+  KeyFifo& keys() { return keys_; }
+  // Pace control: statements per second of host time.
+  void set_statements_per_second(double rate);
+  double statements_per_second() const { return rate_; }
+
+  // --- Used by the operations below.
+  void service();
+  std::string inkey();
+  [[noreturn]] void fault(const std::string& details);
+  void touch() { dirty_ = true; }
+  void begin_pause() { pausing_ = true; }
+  void end_pause() { pausing_ = false; }
+  void set_module(const ModuleRecord& module) { module_ = &module; }
+  void set_line(unsigned line) { line_ = line; }
+  void set_colours(const int (&values)[4], unsigned mask);
+  void count_missing(int glyphs) { missing_glyphs_ += glyphs; }
+  Plane& plane() { return plane_; }
+  TextScreen& text() { return text_; }
+  Host& host() { return host_; }
+  float rnd();
+  void randomize(double seed) { random_.seed(seed); }
+
+ private:
+  double keep_pace();
+  void present(double now_s);
+  void schedule_service();
+  void rebase_pace();
+
+  Host& host_;
+  RuntimeOptions options_;
+  Plane plane_;
+  TextScreen text_;
+  KeyFifo keys_;
+  Random random_;
+  std::size_t forced_used_ = 0;
+  const ModuleRecord* module_ = nullptr;
+  unsigned line_ = 0;
+  int colours_[4] = {7, 0, 7, 0};
+  bool dirty_ = true;
+  bool pausing_ = false;
+  bool stop_requested_ = false;
+  std::uint64_t frames_ = 0;
+  int missing_glyphs_ = 0;
+  double next_frame_s_ = 0.0;
+  double rate_ = kStatementsPerSecond;
+  double pace_base_s_ = 0.0;
+  std::uint64_t pace_base_statements_ = 0;
+};
+
+// --- The operations.
+
+void PbSetMcbMain(const ModuleRecord& module);  // also starts every variable at 0
+void PbSetMcb(const ModuleRecord& module);
+void PbSetCurLineDbg(unsigned line);  // the line number that a fatal report names
+
+// mask bit k set: parameter k+1 given. p1 is the text colour, p2 the background.
+void PsCOLOR(int p1, int p2, int p3, int p4, unsigned mask);
+void PsCLS(ClearMode mode);
+void PsLOCATE(int column, int row);
+void PsPRINTs();
+void PsPRINT5(std::string_view text, PrintEnd end);
+void PsPRINTend();
+
+// Style Segment: the line between two points; BoxOutline: the rectangle's edges;
+// FilledBox: the rectangle filled with `fill`. Mode TakeAway sets the shape's
+// pixels to colour 0, taking away what mode Draw drew with the same arguments.
+void PsLINE(Sng x1, Sng y1, Sng x2, Sng y2, LineMode mode, int colour, LineStyle style, int fill);
+// A circle outline (the program draws only its dots of radius 2).
+void PsCIRCLE(Sng x, Sng y, Sng radius, int colour);
+// Draws a text as graphics, top left at (x, y), 16 x 16 pixels per full-width
+// character; sets only the glyphs' pixels.
+void PsSYMBOL40(Sng x, Sng y, std::string_view text, int colour);
+
+// The next waiting key as a one-character string, "" if none. Never waits.
+std::string PfINKEY24();
+std::string PfCHR24(int code);
+double PfTIME();
+void PaRandomize(double seed);
+// The next random value, in [0, 1).
+float PaRnd(int argument);
+
+void PsDIM(SngArray& array, int upper_bound);
+// Element `index` of the array; an index outside 0..upper bound is a fatal fault.
+Sng& PbAryVarAdr(SngArray& array, double index);
+
+[[noreturn]] void PsEND();
+
+// FOR counter = first TO last: NEXT, an empty loop that only lets time pass. Each
+// turn is one statement; frames may be shown while it runs.
+void delay_loop(Sng& counter, double first, double last);
+
+}  // namespace kiseki
