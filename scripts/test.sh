@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds kiseki twice (release, and with ASan and
+# UBSan) and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}"
+jobs=$(nproc)
+for preset in release asan; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
+done
