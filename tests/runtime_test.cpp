@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "control/globals.h"
+#include "control/statements.h"
 #include "runtime/font.h"
 #include "runtime/raster.h"
 #include "runtime/shapes.h"
@@ -381,11 +382,7 @@ TEST(Frames, NoFrameIsShownHalfwayThroughAPassOnlyWhenItWaits) {
       for (int k = 0; k < 999; ++k) PbCheckTrapMsg();
       PbCheckTrapMsg(); filled_box(TT / 4, 0, TT / 4, 399, 12);
     }
-    do {
-      PbCheckTrapMsg();
-      A_str = PfINKEY24();
-      PbCheckTrapMsg();
-    } while (A_str.empty());
+    wait_for_key();
   });
   EXPECT_GT(machine.host.now_s(), 0.5);
   ASSERT_EQ(g_frames.size(), 1u);
@@ -398,11 +395,7 @@ TEST(Frames, AreShownAtMostSixtyTimesPerSecond) {
     for (;;) {
       PbCheckTrapMsg(); dot(10 * TT, 10, 15);
       PbCheckTrapMsg(); TT = TT + 1;
-      do {
-        PbCheckTrapMsg();
-        A_str = PfINKEY24();
-        PbCheckTrapMsg();
-      } while (A_str.empty());
+      wait_for_key();
     }
   });
   EXPECT_EQ(machine.host.frames(), 7u);  // one per key-wait, each a frame interval apart
