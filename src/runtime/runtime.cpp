@@ -237,7 +237,7 @@ double PfTIME() { return Runtime::current().host().clock_value(); }
 
 void PaRandomize(double seed) { Runtime::current().randomize(seed); }
 
-float PaRnd(int /*argument*/) { return Runtime::current().rnd(); }
+Sng PaRnd(int /*argument*/) { return Runtime::current().rnd(); }
 
 void PsDIM(SngArray& array, int upper_bound) {
   array.upper_bound = upper_bound;

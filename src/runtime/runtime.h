@@ -147,8 +147,9 @@ std::string PfINKEY24();
 std::string PfCHR24(int code);
 double PfTIME();
 void PaRandomize(double seed);
-// The next random value, in [0, 1).
-float PaRnd(int argument);
+// The next random value, in [0, 1). A Sng, so that RND × 200 + 150 is worked out
+// like every other expression and rounded once where it is stored.
+Sng PaRnd(int argument);
 
 void PsDIM(SngArray& array, int upper_bound);
 // Element `index` of the array; an index outside 0..upper bound is a fatal fault.
