@@ -35,10 +35,14 @@ inline std::vector<ScriptedKeys> line_keys(std::initializer_list<Keys> keys) {
   return script;
 }
 
-inline std::unique_ptr<testing::Machine> run_line(std::initializer_list<Keys> keys, std::vector<float> rnd = {kHalf}) {
+inline RuntimeOptions with_rnd(std::vector<float> rnd) {
   RuntimeOptions options;
   options.forced_rnd = std::move(rnd);
-  auto machine = std::make_unique<testing::Machine>(line_keys(keys), options);
+  return options;
+}
+
+inline std::unique_ptr<testing::Machine> run_line(std::initializer_list<Keys> keys, std::vector<float> rnd = {kHalf}) {
+  auto machine = std::make_unique<testing::Machine>(line_keys(keys), with_rnd(std::move(rnd)));
   machine->run();
   return machine;
 }

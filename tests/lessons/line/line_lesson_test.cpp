@@ -38,9 +38,9 @@ struct SetUpCase {
   int p_y;  // y of P: 200 - 100 r
 };
 
-class SetUp : public ::testing::TestWithParam<SetUpCase> {};
+class LineSetUp : public ::testing::TestWithParam<SetUpCase> {};
 
-TEST_P(SetUp, DrawsLThePerpendicularItsMarksAndLabels) {
+TEST_P(LineSetUp, DrawsLThePerpendicularItsMarksAndLabels) {
   const int p_y = GetParam().p_y;
   const int mirror_y = 2 * kLineY - p_y;
   auto machine = run_line({}, {GetParam().rnd});
@@ -109,7 +109,7 @@ TEST_P(SetUp, DrawsLThePerpendicularItsMarksAndLabels) {
   EXPECT_EQ(machine->runtime.text_colour(), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, SetUp,
+INSTANTIATE_TEST_SUITE_P(Distances, LineSetUp,
                          ::testing::Values(SetUpCase{0.0F, 200}, SetUpCase{0.25F, 175}, SetUpCase{kHalf, 150}));
 
 struct MoveCase {
@@ -122,7 +122,7 @@ struct MoveCase {
 // Every pass erases the figure, redraws L that the erase cut, and draws the
 // figure at its new place, clamped to L's extent; a pass that moves nothing
 // still draws (and shows) the figure again.
-TEST(KeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
+TEST(LineKeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
   const MoveCase cases[] = {
       {"right", {{"RIGHT", 3}}, 56, 3},
       {"right and back", {{"RIGHT", 2}, {"LEFT"}}, 52, 3},
@@ -151,7 +151,7 @@ TEST(KeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
   }
 }
 
-TEST(KeyLoop, OneAndFiveLeaveTheFigureAsItWas) {
+TEST(LineKeyLoop, OneAndFiveLeaveTheFigureAsItWas) {
   const Picture before = plane_after({{"RIGHT", 2}});
   for (const char* key : {"1", "5"}) {
     SCOPED_TRACE(key);
@@ -166,7 +166,7 @@ TEST(KeyLoop, OneAndFiveLeaveTheFigureAsItWas) {
 
 // Marks lie on P's path and their mirror images on P''s: the figure passing over
 // them erases parts, and every pass draws them all again.
-TEST(KeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
+TEST(LineKeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
   const Picture set_up = plane_after({});
   auto machine = run_line({{"RIGHT"}, {"ENTER"}, {"ENTER"}, {"RIGHT", 3}, {"ENTER"}, {"LEFT", 10}});
   EXPECT_EQ(I.value(), 50.0F);
@@ -203,7 +203,7 @@ TEST(KeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
 
 // DA and DB have room for marks 1 to 30: a 31st Enter records nothing, and the
 // pass still erases and redraws.
-TEST(KeyLoop, MarksStopAtThirty) {
+TEST(LineKeyLoop, MarksStopAtThirty) {
   auto machine = run_line({{"RIGHT", 5}, {"ENTER", 31}, {"RIGHT"}});
   EXPECT_EQ(machine->host.fatal_report(), "");
   EXPECT_TRUE(machine->host.script_used_up());
@@ -216,7 +216,7 @@ TEST(KeyLoop, MarksStopAtThirty) {
 
 // Only marks 1 to UU are drawn: the menu forgets the marks of an earlier visit,
 // although DA and DB still hold them.
-TEST(KeyLoop, MarksOfAnEarlierVisitAreNotShown) {
+TEST(LineKeyLoop, MarksOfAnEarlierVisitAreNotShown) {
   const Picture expected = plane_after({{"UP"}});
   auto machine = run_line({{"RIGHT", 5}, {"ENTER"}, {"1"}, {"9"}, {"2"}, {"UP"}}, {kHalf, kHalf});
   EXPECT_EQ(DA.elements[1].value(), 60.0F);
@@ -226,7 +226,7 @@ TEST(KeyLoop, MarksOfAnEarlierVisitAreNotShown) {
 
 // With the distance near 150, P' comes near the bottom edge and its label passes
 // it; the pixels beyond the plane are skipped.
-TEST(KeyLoop, PPrimeAndItsLabelNearTheBottomEdge) {
+TEST(LineKeyLoop, PPrimeAndItsLabelNearTheBottomEdge) {
   {
     auto machine = run_line({{"RIGHT"}}, {0.9F});
     EXPECT_EQ(CY.value(), 110.0F);
