@@ -60,11 +60,13 @@ TEST(LineDemonstration, LeavesTwoRowsOfDotsAndThePerpendicularAtTheEnd) {
   EXPECT_EQ(DA.elements[1].value(), 56.0F);
   const Picture& plane = machine->runtime.plane().pixels();
 
-  // The dots of P and P' every 2 pixels, edge to edge from x 50 to 600.
-  for (int x = 49; x <= 601; ++x) {
-    ASSERT_EQ(pixel(plane, x, kPY - 2), 9) << x;
-    ASSERT_EQ(pixel(plane, x, kMirrorY + 2), 9) << x;
-  }
+  // The dots of P and P' every 2 pixels, edge to edge from x 50 to 600, whole
+  // also where the segments that started at their centres were taken away.
+  for (const int y : {kPY - 2, kPY + 2, kMirrorY - 2, kMirrorY + 2})
+    for (int x = 49; x <= 601; ++x)
+      if (!is_final_perpendicular(x, y)) {
+        ASSERT_EQ(pixel(plane, x, y), 9) << "(" << x << ", " << y << ")";
+      }
   for (const int x : {48, 602}) {
     EXPECT_EQ(pixel(plane, x, kPY - 2), 0) << x;
     EXPECT_EQ(pixel(plane, x, kMirrorY + 2), 0) << x;
@@ -98,6 +100,7 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
     std::set<int> columns;
     bool line_intact = true;
     int last_dot = -1;  // the last x from 49 on up to which P's row of dots is unbroken
+    bool dot_over_segment = false;  // the dot's bottom pixel on the perpendicular
   };
   std::vector<Shown> frames;
   testing::Machine machine(line_test::line_keys({{"5"}, {"SPACE"}}), line_test::with_rnd({line_test::kHalf}));
@@ -108,6 +111,7 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
     for (int y = kLineY - 1; y <= kLineY + 1; ++y)
       for (int lx = 50; lx <= 600; ++lx)
         if ((lx < x || lx > x + 30) && pixel(picture, lx, y) != 15) shown.line_intact = false;
+    shown.dot_over_segment = x != 0 && pixel(picture, x, kPY + 2) == 9;
     for (int dx = 49; dx < kPlaneWidth && pixel(picture, dx, kPY - 2) == 9; ++dx) shown.last_dot = dx;
     frames.push_back(shown);
   };
@@ -121,6 +125,7 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
     EXPECT_EQ(shown.columns, std::set<int>{x}) << "step " << step;
     EXPECT_TRUE(shown.line_intact) << "step " << step;
     EXPECT_EQ(shown.last_dot, x + 1) << "step " << step;
+    EXPECT_TRUE(shown.dot_over_segment) << "step " << step;
   }
   EXPECT_EQ(frames.back().columns, std::set<int>{600});
 }
