@@ -153,10 +153,10 @@ TEST(TakeAway, ModeOneLeavesColourZeroWhereTheShapeWas) {
 TEST(Label, SetsOnlyTheGlyphPixelsAndAdvancesByCharacterWidth) {
   Machine machine;
   filled_box(0, 0, 100, 40, 2);
-  label(10, 4, "Ｙ。", 11);
+  label(10, 4, "Ｐ’", 11);  // ’ is 8 px wide in the font, in a 16 px slot
   label(60, 4, "A", 11);
-  const Glyph* p = find_glyph(U'Ｙ');
-  const Glyph* quote = find_glyph(U'。');
+  const Glyph* p = find_glyph(U'Ｐ');
+  const Glyph* quote = find_glyph(U'’');
   const Glyph* a = find_glyph(U'A');
   ASSERT_TRUE(p && quote && a);
   const Plane& plane = machine.runtime.plane();
