@@ -159,6 +159,7 @@ TEST(Label, SetsOnlyTheGlyphPixelsAndAdvancesByCharacterWidth) {
   const Glyph* quote = find_glyph(U'’');
   const Glyph* a = find_glyph(U'A');
   ASSERT_TRUE(p && quote && a);
+  EXPECT_EQ(quote->width_px, 8);
   const Plane& plane = machine.runtime.plane();
   for (int row = 0; row < 16; ++row) {
     for (int col = 0; col < 16; ++col) {
