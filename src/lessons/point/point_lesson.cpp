@@ -53,9 +53,9 @@ EntryPoint point_lesson() {
     PbCheckTrapMsg(); if (I < 0) I = 358;
     // On the first pass of a visit XX, YY still hold whatever was computed last:
     // 0 after the program's start, or a place from an earlier visit or another
-    // lesson. Erasing there leaves no trace: the plane then holds nothing but the
-    // label "Ａ" (the texts are on the character screen, and there are no marks
-    // yet), and the figure drawn below puts that label back whole.
+    // lesson. Erasing there leaves no trace: the plane then holds nothing but what
+    // is left of the label "Ａ" (the texts are on the character screen, and there
+    // are no marks yet), and the figure drawn below puts that label back whole.
     PbCheckTrapMsg(); dot(CX, CY, 0);
     PbCheckTrapMsg(); dot(XX, YY, 0);
     PbCheckTrapMsg(); segment(CX, CY, XX, YY, 0);
