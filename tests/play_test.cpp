@@ -65,7 +65,7 @@ TEST_F(Play, WritesPictureGraphicsPlaneAndStateWhenTheKeysAreUsedUp) {
 }
 
 TEST_F(Play, ReportsTheEndOfTheProgram) {
-  ASSERT_EQ(play({"1", "1"}), 0);
+  ASSERT_EQ(play({"1", "1", "1"}), 0);
   EXPECT_NE(state().find("\"ended\": true"), std::string::npos);
   EXPECT_NE(state().find("\"A$\": \"1\""), std::string::npos);
 }

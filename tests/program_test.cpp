@@ -101,7 +101,7 @@ TEST(Menu, SeedsTheRandomGeneratorFromTheClockAtEveryVisit) {
 const std::string kPrompt = "終了しますか。（Ｙ＝１，Ｎ＝９）         ";
 
 TEST(EndConfirmation, IsPromptedOnRow23AndPassesOverOtherKeys) {
-  Machine machine(script({"1", "5", "ENTER", "2"}));
+  Machine machine(script({"1", "1", "5", "ENTER", "2"}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   const TextScreen& text = machine.runtime.text();
   EXPECT_EQ(text.row_text(23), std::string(7, ' ') + kPrompt + std::string(32, ' '));
@@ -117,7 +117,7 @@ TEST(EndConfirmation, NineBringsBackTheMenuExactlyAsAtStart) {
     start.run();
     menu = start.runtime.picture();
   }
-  Machine machine(script({"1", "9"}));
+  Machine machine(script({"1", "1", "9"}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_EQ(machine.runtime.picture(), menu);
@@ -125,14 +125,14 @@ TEST(EndConfirmation, NineBringsBackTheMenuExactlyAsAtStart) {
 }
 
 TEST(EndConfirmation, OneEndsTheProgram) {
-  Machine machine(script({"1", "7", "1"}));
+  Machine machine(script({"1", "1", "7", "1"}));
   EXPECT_EQ(machine.run(), Outcome::Ended);
   EXPECT_EQ(A_str, "1");
 }
 
 TEST(EndConfirmation, TakesKeysTypedAheadWithoutDrainingThem) {
   // "x" is passed over, "9" answers, and the "4" behind it is left for the menu.
-  Machine machine(script({"1+x+9+4"}));
+  Machine machine(script({"1", "1+x+9+4"}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_TRUE(machine.runtime.keys().empty());
