@@ -72,10 +72,10 @@ TEST_F(Play, ReportsTheEndOfTheProgram) {
 
 TEST_F(Play, WritesEachPresentedFrame) {
   const fs::path frames = dir_ / "frames";
-  ASSERT_EQ(play({"--frames", frames.string(), "1", "9"}), 0);
+  ASSERT_EQ(play({"--frames", frames.string(), "1", "1", "9"}), 0);
   EXPECT_TRUE(fs::exists(frames / "frame-00001.png"));
-  EXPECT_TRUE(fs::exists(frames / "frame-00003.png"));  // menu, prompt, menu again
-  EXPECT_FALSE(fs::exists(frames / "frame-00004.png"));
+  EXPECT_TRUE(fs::exists(frames / "frame-00004.png"));  // menu, lesson, prompt, menu again
+  EXPECT_FALSE(fs::exists(frames / "frame-00005.png"));
 }
 
 TEST_F(Play, RejectsBadArgumentsWithAUsageLine) {

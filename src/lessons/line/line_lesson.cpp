@@ -14,8 +14,7 @@ EntryPoint line_lesson() {
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
   PbCheckTrapMsg(); CX = 50;
   PbCheckTrapMsg(); CYY = 250;
-  // 100.0: worked out in double like every expression, rounded once when stored.
-  PbCheckTrapMsg(); CY = CYY - PaRnd(1) * 100.0 - 50;
+  PbCheckTrapMsg(); CY = CYY - PaRnd(1) * 100 - 50;
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
   PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
   PbCheckTrapMsg(); dot(CX, CY, 9);

@@ -16,10 +16,9 @@ EntryPoint point_lesson() {
   PbSetCurLineDbg(1000);
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
-  // RND widens like every operand: the sum is rounded once, where it is stored.
-  PbCheckTrapMsg(); CX = static_cast<double>(PaRnd(1)) * 200 + 150;
-  PbCheckTrapMsg(); CY = static_cast<double>(PaRnd(1)) * 150 + 200;
-  PbCheckTrapMsg(); HAN = static_cast<double>(PaRnd(1)) * 170 + 50;
+  PbCheckTrapMsg(); CX = PaRnd(1) * 200 + 150;
+  PbCheckTrapMsg(); CY = PaRnd(1) * 150 + 200;
+  PbCheckTrapMsg(); HAN = PaRnd(1) * 170 + 50;
   PbCheckTrapMsg(); dot(CX, CY, 15);
   PbCheckTrapMsg(); dot(CX + HAN, CY, 15);
   PbCheckTrapMsg(); segment(CX, CY, CX + HAN, CY, 13);
