@@ -20,7 +20,7 @@ EntryPoint point_line_demonstration() {
   print_at(10, 1, "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。");
   wait_for_key();
 
-  PbCheckTrapMsg();
+  PbCheckTrapMsg();  // FOR
   for (I = 360; I >= 0; I = I - 2) {
     PbCheckTrapMsg(); RD = (I / 180) * 3.14159F;
     PbCheckTrapMsg(); XX = std::cos(RD) * HAN + CX;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/globals.h"
+#include "hosts/headless/play.h"
 #include "runtime/raster.h"
 #include "test_support.h"
 
@@ -292,6 +296,33 @@ TEST(PointLineKeyLoop, TakesAKeyWaitingAtItsStartAndDiscardsKeysBehindAPass) {
     const Place p = p_at(c.i);
     EXPECT_EQ(differing_pixels(run.machine.runtime.plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
   }
+}
+
+TEST(PointLinePlay, ForcedValuesShapeTheFigureThatKisekiPlayWrites) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "kiseki-play-point-line";
+  fs::remove_all(dir);
+  const std::vector<std::string_view> args = {"--out", dir.native(), "--rnd", "0.25,0.5,0.75,0.125", "3", "RIGHT", "DOWN"};
+  std::ostringstream err;
+  ASSERT_EQ(play_main(args, err), 0) << err.str();
+  const auto read = [&](const char* name) {
+    std::ifstream file(dir / name, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  };
+  const std::string state = read("state.json");
+  for (const char* value : {"\"CX\": 200,", "\"CY\": 225,", "\"HAN\": 177.5,", "\"DY\": 187.5", "\"I\": 2,", "\"J\": 52,"})
+    EXPECT_NE(state.find(value), std::string::npos) << value;
+  const std::string pgm = read("plane.pgm");
+  const std::string header = "P5\n640 400\n255\n";
+  ASSERT_EQ(pgm.size(), header.size() + kPlaneWidth * kPlaneHeight);
+  const Place p = p_at(2);
+  const Plane expected = reference_figure(p.x, p.y, 52, BelowL::QB);
+  EXPECT_EQ(pgm.compare(header.size(), std::string::npos,
+                        std::string(expected.pixels().begin(), expected.pixels().end())),
+            0);
+  fs::remove_all(dir);
 }
 
 }  // namespace
