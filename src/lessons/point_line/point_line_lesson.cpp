@@ -23,11 +23,11 @@ EntryPoint point_line_lesson() {
   PbCheckTrapMsg(); CYY = 250;
   // A in [150, 350) x [150, 300), AP in [50, 220), Q from 50 to 150 above L:
   // the two distances are drawn independently of each other.
-  PbCheckTrapMsg(); CX = 200.0 * PaRnd(1) + 150;
-  PbCheckTrapMsg(); CY = 150.0 * PaRnd(1) + 150;
-  PbCheckTrapMsg(); HAN = 170.0 * PaRnd(1) + 50;
+  PbCheckTrapMsg(); CX = 200 * PaRnd(1) + 150;
+  PbCheckTrapMsg(); CY = 150 * PaRnd(1) + 150;
+  PbCheckTrapMsg(); HAN = 170 * PaRnd(1) + 50;
   PbCheckTrapMsg(); DX = 50;
-  PbCheckTrapMsg(); DY = CYY - 100.0 * PaRnd(1) - 50;
+  PbCheckTrapMsg(); DY = CYY - 100 * PaRnd(1) - 50;
 
   // The P figure with P at angle 0, straight to the right of A.
   PbCheckTrapMsg(); dot(CX, CY, 11);
