@@ -161,3 +161,19 @@ TEST(VariableTable, EveryVariableStartsAtZeroInEachRun) {
 
 }  // namespace
 }  // namespace kiseki
+
+namespace kiseki {
+namespace {
+
+// Every screen the program has: the menu, each lesson, each demonstration and
+// the end confirmation. Every character printed or drawn on them has its glyph.
+TEST(Glyphs, EveryCharacterTheProgramShowsHasItsGlyph) {
+  testing::Machine machine(testing::script(
+      {"1", "DOWN", "ENTER", "5", "ENTER", "9", "2", "RIGHT", "ENTER", "5", "ENTER", "9", "3", "UP", "RIGHT", "5",
+       "ENTER", "x", "1"}));
+  EXPECT_EQ(machine.run(), Outcome::Ended);
+  EXPECT_EQ(machine.runtime.missing_glyphs(), 0);
+}
+
+}  // namespace
+}  // namespace kiseki
