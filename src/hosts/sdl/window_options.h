@@ -83,12 +83,14 @@ inline constexpr int kNormalPace = 2;
 inline int slower_pace(int step) { return step > 0 ? step - 1 : step; }
 inline int faster_pace(int step) { return step + 1 < static_cast<int>(kPaceSteps.size()) ? step + 1 : step; }
 
-// The title bar names the pace while it is not 1x.
+// The title bar names the pace while it is not 1x. (X11 in the C locale drops
+// a UTF-8 title with punctuation such as an em dash: keep to plain brackets.)
 inline std::string window_title(int pace_step) {
   std::string title(kWindowTitle);
   if (pace_step != kNormalPace) {
-    title += " — 速さ ";
+    title += " (速さ ";
     title += kPaceSteps[static_cast<std::size_t>(pace_step)].name;
+    title += ")";
   }
   return title;
 }
