@@ -48,7 +48,7 @@ start() {  # start ARGS...: kiseki in its window, focused, its first frame shown
     detail="no window showed a frame"
     return 1
   fi
-  xdotool windowfocus --sync "$window"
+  timeout 5 xdotool windowfocus --sync "$window"
 }
 
 running() { [ -r "/proc/$kiseki_pid/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$kiseki_pid/stat"; }
@@ -152,7 +152,7 @@ for row in "${pictures[@]}"; do
   elif start "${args[@]}"; then
     type_keys "${typed[@]}"
     # shellcheck disable=SC2086  # width and height
-    [ -n "$size" ] && xdotool windowsize --sync "$window" $size
+    [ -n "$size" ] && timeout 5 xdotool windowsize --sync "$window" $size
     shows "$work/expected/screen.png"
   fi
   stop
@@ -210,14 +210,17 @@ elif start --time 5; then
   xdotool key --delay 60 $(printf 'Return %.0s' $(seq 31))
   box=''
   for _ in $(seq 100); do
-    box=$(xdotool search --onlyvisible --name '^kiseki 軌跡$' 2>/dev/null | grep -vx "$window" | head -1)
+    # The box is the other top-level window with the title.
+    box=$(xwininfo -root -children | awk '/"kiseki 軌跡"/ { print $1 }' | while read -r id; do
+      [ $((id)) -ne "$window" ] && echo "$id"
+    done | head -1)
     [ -n "$box" ] && break
     sleep 0.05
   done
   if [ -z "$box" ]; then
     detail="no message box"
   else
-    xdotool windowfocus --sync "$box"
+    timeout 5 xdotool windowfocus --sync "$box"
     xdotool key Return
     if ends_within 5; then
       if [ "$status" -ne 2 ]; then
