@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${KISEKI_BUILD_PACKAGES[@]}"
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_WINDOW_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 for preset in release asan; do
   echo "== $preset"

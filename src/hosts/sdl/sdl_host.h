@@ -1,0 +1,70 @@
+#pragma once
+// The window host: one SDL2 window showing the picture at a whole-number scale,
+// the keyboard, a real clock that keeps the program's pace, and the fatal report
+// in a message box.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "hosts/sdl/window_options.h"
+#include "runtime/host.h"
+#include "runtime/runtime.h"
+
+namespace kiseki {
+
+class SdlHost : public Host {
+ public:
+  // Opens the window; throws std::runtime_error with SDL's reason if it cannot.
+  // SDL's video must be initialised.
+  explicit SdlHost(const WindowOptions& options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // The runtime whose pace the pace keys set.
+  void attach(Runtime& runtime) { runtime_ = &runtime; }
+  // Writes a line for every presented frame and every key to `log` (for
+  // benchmarks): the wall-clock time in seconds since 1970 and what happened.
+  void log_to(std::FILE* log) { log_ = log; }
+
+  double now_s() override;
+  void sleep_until_s(double time_s) override;
+  void pump_events(KeyFifo& keys, std::uint64_t statements) override;
+  AfterWait wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) override;
+  double frame_interval_s() const override { return frame_interval_s_; }
+  void present(const Picture& picture) override;
+  double clock_value() override;
+  void report_fatal(std::string_view report, std::string_view details) override;
+
+ private:
+  // Handles one event; returns true if it put a key into `keys`. Throws
+  // ProgramStop{Outcome::Closed} when the window is closed.
+  bool handle(const SDL_Event& event, KeyFifo& keys);
+  bool take_pending(KeyFifo& keys);
+  void show_last_picture();
+  void toggle_fullscreen();
+  void step_pace(int step);
+  void update_frame_interval();
+  void release();
+  void log_event(const char* what, unsigned long long value);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_ = Clock::now();
+  double last_pump_s_ = -1.0;
+  double frame_interval_s_ = 1.0 / 60.0;
+  std::optional<double> fixed_clock_;
+  int pace_step_ = kNormalPace;
+  Runtime* runtime_ = nullptr;
+  std::FILE* log_ = nullptr;
+  unsigned long long frames_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool shown_ = false;  // the texture holds a presented picture
+};
+
+}  // namespace kiseki

@@ -1,0 +1,98 @@
+#pragma once
+// The window host's command line and its pace steps. No window system here.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kiseki {
+
+inline constexpr std::string_view kWindowTitle = "kiseki 軌跡";
+inline constexpr int kMaxScale = 8;
+
+inline constexpr std::string_view kWindowUsage =
+    "usage: kiseki [--scale N] [--fullscreen] [--time N]\n"
+    "       kiseki --help | --version\n"
+    "\n"
+    "  --scale N     open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
+    "  --fullscreen  start in fullscreen\n"
+    "  --time N      for tests: the clock value that seeds the random figures (default: the time of day)\n"
+    "\n"
+    "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
+    "F5 / F6: slower / faster demonstrations (1/4x to 4x). Closing the window ends the program.\n";
+
+struct WindowOptions {
+  bool help = false;
+  bool version = false;
+  int scale = 0;  // 0: the opening scale that fits the display
+  bool fullscreen = false;
+  std::optional<double> clock_value;  // what TIME returns; none: the time of day
+};
+
+struct ParsedOptions {
+  std::optional<WindowOptions> options;
+  std::string error;  // why the command line was refused
+};
+
+inline ParsedOptions parse_window_options(std::span<const std::string_view> args) {
+  WindowOptions options;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string_view arg = args[k];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--scale" || arg == "--time") {
+      if (k + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
+      const std::string_view value = args[++k];
+      const char* end = value.data() + value.size();
+      if (arg == "--scale") {
+        int scale = 0;
+        const auto [stop, error] = std::from_chars(value.data(), end, scale);
+        if (error != std::errc{} || stop != end || scale < 1 || scale > kMaxScale)
+          return {std::nullopt, "--scale needs a whole number from 1 to 8"};
+        options.scale = scale;
+      } else {
+        double clock = 0;
+        const auto [stop, error] = std::from_chars(value.data(), end, clock);
+        if (value.empty() || error != std::errc{} || stop != end || !std::isfinite(clock))
+          return {std::nullopt, "--time needs a number"};
+        options.clock_value = clock;
+      }
+    } else {
+      return {std::nullopt, "unknown argument '" + std::string(arg) + "'"};
+    }
+  }
+  return {options, {}};
+}
+
+// The pace steps for a teacher at a projector, as factors of the program's own
+// pace; every start is at 1x.
+struct PaceStep {
+  double factor;
+  std::string_view name;
+};
+inline constexpr std::array<PaceStep, 5> kPaceSteps = {{{0.25, "¼×"}, {0.5, "½×"}, {1.0, "1×"}, {2.0, "2×"}, {4.0, "4×"}}};
+inline constexpr int kNormalPace = 2;
+
+inline int slower_pace(int step) { return step > 0 ? step - 1 : step; }
+inline int faster_pace(int step) { return step + 1 < static_cast<int>(kPaceSteps.size()) ? step + 1 : step; }
+
+// The title bar names the pace while it is not 1x. (X11 in the C locale drops
+// a UTF-8 title with punctuation such as an em dash: keep to plain brackets.)
+inline std::string window_title(int pace_step) {
+  std::string title(kWindowTitle);
+  if (pace_step != kNormalPace) {
+    title += " (速さ ";
+    title += kPaceSteps[static_cast<std::size_t>(pace_step)].name;
+    title += ")";
+  }
+  return title;
+}
+
+}  // namespace kiseki

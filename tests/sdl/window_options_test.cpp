@@ -1,0 +1,93 @@
+// The window host's rules that need no window: where the picture goes, the
+// command line, the pace steps and the title bar.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "hosts/sdl/window_layout.h"
+#include "hosts/sdl/window_options.h"
+
+namespace kiseki {
+namespace {
+
+TEST(WindowLayout, PictureTakesTheLargestWholeScaleCentredInTheOutput) {
+  struct Case {
+    int width, height;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {640, 400, {0, 0, 640, 400}},
+      {1280, 800, {0, 0, 1280, 800}},
+      {1279, 800, {319, 200, 640, 400}},   // one pixel short of 2x
+      {1920, 1080, {320, 140, 1280, 800}},  // a 16:9 display in fullscreen
+      {2560, 1600, {0, 0, 2560, 1600}},     // a HiDPI drawable: 4x
+      {1920, 1200, {0, 0, 1920, 1200}},
+      {1000, 2000, {180, 800, 640, 400}},   // width decides
+      {600, 300, {-20, -50, 640, 400}},     // smaller than the picture: 1x
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(picture_rect(c.width, c.height), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST(WindowLayout, OpensAt2xOnlyWhereTheDisplayHasRoom) {
+  EXPECT_EQ(opening_scale(1920, 1040), 2);
+  EXPECT_EQ(opening_scale(1280, 800), 2);
+  EXPECT_EQ(opening_scale(1366, 738), 1);
+  EXPECT_EQ(opening_scale(1279, 1024), 1);
+}
+
+ParsedOptions parse(std::vector<std::string_view> args) { return parse_window_options(args); }
+
+TEST(WindowOptions, ReadsEveryOption) {
+  const ParsedOptions none = parse({});
+  ASSERT_TRUE(none.options);
+  EXPECT_EQ(none.options->scale, 0);
+  EXPECT_FALSE(none.options->fullscreen);
+  EXPECT_FALSE(none.options->clock_value);
+
+  const ParsedOptions all = parse({"--scale", "3", "--fullscreen", "--time", "4242.5"});
+  ASSERT_TRUE(all.options) << all.error;
+  EXPECT_EQ(all.options->scale, 3);
+  EXPECT_TRUE(all.options->fullscreen);
+  EXPECT_EQ(all.options->clock_value, 4242.5);
+  EXPECT_TRUE(parse({"--help"}).options->help);
+  EXPECT_TRUE(parse({"--version"}).options->version);
+}
+
+TEST(WindowOptions, RefusesBadArguments) {
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--scale"}, {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--scale", "1.5"},
+      {"--time"},  {"--time", ""},   {"--time", "nan"}, {"--time", "5s"}, {"--frobnicate"}, {"1"},
+  };
+  for (const auto& args : refused) {
+    const ParsedOptions parsed = parse(args);
+    EXPECT_FALSE(parsed.options) << args[0] << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(parsed.error.empty());
+  }
+}
+
+TEST(PaceSteps, StepFromAQuarterToFourTimesAndStopAtTheEnds) {
+  int step = kNormalPace;
+  EXPECT_EQ(kPaceSteps[static_cast<std::size_t>(step)].factor, 1.0);
+  const double slower[] = {0.5, 0.25, 0.25};
+  for (const double factor : slower) {
+    step = slower_pace(step);
+    EXPECT_EQ(kPaceSteps[static_cast<std::size_t>(step)].factor, factor);
+  }
+  const double faster[] = {0.5, 1.0, 2.0, 4.0, 4.0};
+  for (const double factor : faster) {
+    step = faster_pace(step);
+    EXPECT_EQ(kPaceSteps[static_cast<std::size_t>(step)].factor, factor);
+  }
+}
+
+TEST(PaceSteps, TitleNamesThePaceOnlyWhileItIsNot1x) {
+  EXPECT_EQ(window_title(kNormalPace), "kiseki 軌跡");
+  EXPECT_EQ(window_title(0), "kiseki 軌跡 (速さ ¼×)");
+  EXPECT_EQ(window_title(4), "kiseki 軌跡 (速さ 4×)");
+}
+
+}  // namespace
+}  // namespace kiseki

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The real kiseki window on an Xvfb display of its own. Keys are typed through
+# XTest; the window's picture, scaled down, must equal pixel for pixel what
+# kiseki-play renders for the same keys, and every picture pixel must be a whole
+# square block of window pixels. Then the pace keys in the title bar, closing the
+# window, the program's own end, a fatal fault and the command line.
+#
+# usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW
+set -uo pipefail
+kiseki=$1 play=$2 close_window=$3
+work=$(mktemp -d)
+xvfb_pid='' kiseki_pid='' window='' status='' detail=''
+passed=0 failed=0
+
+cleanup() {
+  [ -n "$kiseki_pid" ] && kill "$kiseki_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+report() {  # report NAME: the outcome of the last check
+  if [ -z "$detail" ]; then
+    echo "ok   $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $1: $detail"
+    [ -s "$work/kiseki.out" ] && sed 's/^/     kiseki: /' "$work/kiseki.out"
+    failed=$((failed + 1))
+  fi
+  detail=''
+}
+
+# --- Driving the window.
+
+start() {  # start ARGS...: kiseki in its window, focused, its first frame shown
+  rm -f "$work/frames.log" "$work/kiseki.out"
+  KISEKI_FRAME_LOG="$work/frames.log" "$kiseki" "$@" >"$work/kiseki.out" 2>&1 &
+  kiseki_pid=$! window=''
+  for _ in $(seq 200); do
+    if grep -q ' frame ' "$work/frames.log" 2>/dev/null; then
+      window=$(xdotool search --onlyvisible --pid "$kiseki_pid" 2>/dev/null | head -1)
+      [ -n "$window" ] && break
+    fi
+    sleep 0.05
+  done
+  if [ -z "$window" ]; then
+    detail="no window showed a frame"
+    return 1
+  fi
+  timeout 5 xdotool windowfocus --sync "$window"
+}
+
+running() { [ -r "/proc/$kiseki_pid/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$kiseki_pid/stat"; }
+
+stop() {
+  [ -z "$kiseki_pid" ] && return
+  kill "$kiseki_pid" 2>/dev/null
+  wait "$kiseki_pid" 2>/dev/null
+  kiseki_pid=''
+}
+
+ends_within() {  # ends_within SECONDS: kiseki ends by itself; its exit status in $status
+  for _ in $(seq $(($1 * 20))); do
+    if ! running; then
+      wait "$kiseki_pid"
+      status=$? kiseki_pid=''
+      return 0
+    fi
+    sleep 0.05
+  done
+  detail="still running after $1 s"
+  return 1
+}
+
+# Keys one by one, each after the program has had time to take the one before,
+# as kiseki-play types each key when the program polls an empty keyboard.
+type_keys() { [ $# -eq 0 ] || xdotool key --delay 150 "$@"; }
+
+shows() {  # shows PNG: within 10 s the window shows PNG at a whole scale, centred on black
+  local expected=$1 differ='' w h scale x y
+  for _ in $(seq 40); do
+    if import -window "$window" "$work/shot.png" 2>/dev/null; then
+      read -r w h <<<"$(identify -format '%w %h' "$work/shot.png")"
+      scale=$((w / 640 < h / 400 ? w / 640 : h / 400))
+      ((scale < 1)) && scale=1
+      x=$(((w - 640 * scale) / 2)) y=$(((h - 400 * scale) / 2))
+      convert "$work/shot.png" -crop "$((640 * scale))x$((400 * scale))+$x+$y" +repage -sample '640x400!' "$work/small.png"
+      differ=$(compare -metric AE "$work/small.png" "$expected" null: 2>&1)
+      if [ "$differ" = 0 ]; then
+        convert "$work/small.png" -sample "$((640 * scale))x$((400 * scale))!" -background black \
+          -extent "${w}x${h}-$x-$y" "$work/whole.png"
+        differ=$(compare -metric AE "$work/shot.png" "$work/whole.png" null: 2>&1)
+        [ "$differ" = 0 ] && return 0
+        detail="not a crisp ${scale}x picture centred on black in ${w}x${h}: $differ pixels differ"
+        return 1
+      fi
+    fi
+    sleep 0.25
+  done
+  detail="${differ:-no screenshot}: pixels differ from kiseki-play"
+  return 1
+}
+
+title_is() {  # title_is TEXT: the title bar reads TEXT within 2 s
+  local title=''
+  for _ in $(seq 20); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "$1" ] && return 0
+    sleep 0.1
+  done
+  detail="title '$title', not '$1'"
+  return 1
+}
+
+# --- A display of our own, on a free number.
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit 1
+fi
+export DISPLAY=":$(cat "$work/display")"
+
+# --- The picture: NAME | kiseki's arguments | keys typed | kiseki-play's keys |
+# the window's size set afterwards. A fixed clock makes the random figures the
+# same in both.
+pictures=(
+  "the menu at 2x|--time 5||"
+  "a main-row digit|--time 5|1|1"
+  "keypad digit, arrows, Enter and keypad Enter|--time 5|KP_1 Down Down Return KP_Enter|1 DOWN DOWN ENTER ENTER"
+  "pace keys reach no program|--time 5|1 F5 Right F6 Return 9|1 RIGHT ENTER 9"
+  "the line lesson at 1x|--scale 1 --time 77|2 Left Left Return|2 LEFT LEFT ENTER"
+  "the point-and-line lesson|--time 4242|3 Up Right Right|3 UP RIGHT RIGHT"
+  "resized larger: still 2x, centred|--time 5|1 Down|1 DOWN|1500 900"
+  "resized smaller: 1x, centred|--time 5|1|1|1100 700"
+)
+for row in "${pictures[@]}"; do
+  IFS='|' read -r name args typed keys size <<<"$row"
+  read -ra args <<<"$args"
+  read -ra typed <<<"$typed"
+  read -ra keys <<<"$keys"
+  clock=${args[-1]}
+  rm -rf "$work/expected"
+  if ! "$play" --time "$clock" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
+    detail="kiseki-play failed"
+  elif start "${args[@]}"; then
+    type_keys "${typed[@]}"
+    # shellcheck disable=SC2086  # width and height
+    [ -n "$size" ] && timeout 5 xdotool windowsize --sync "$window" $size
+    shows "$work/expected/screen.png"
+  fi
+  stop
+  report "$name"
+done
+
+# --- The pace keys: F5 slower, F6 faster, from 1/4x to 4x, named in the title
+# bar while not 1x.
+if start --time 5; then
+  for step in "F5|kiseki 軌跡 (速さ ½×)" "F5 F5|kiseki 軌跡 (速さ ¼×)" "F6 F6|kiseki 軌跡" \
+    "F6 F6 F6|kiseki 軌跡 (速さ 4×)" "F5 F5|kiseki 軌跡"; do
+    IFS='|' read -r presses title <<<"$step"
+    read -ra presses <<<"$presses"
+    type_keys "${presses[@]}"
+    title_is "$title" || break
+  done
+fi
+stop
+report "the pace keys step through 1/4x to 4x in the title bar"
+
+# --- Ending: closing the window at once with status 0, idle or busy; the
+# program's own end with status 0.
+for row in "at the menu|" "after a demonstration's start|1 5 Return"; do
+  IFS='|' read -r name typed <<<"$row"
+  read -ra typed <<<"$typed"
+  if start --time 5; then
+    type_keys "${typed[@]}"
+    sleep 0.3
+    "$close_window" "$window"
+    ends_within 3 && [ "$status" -ne 0 ] && detail="exit status $status"
+  fi
+  stop
+  report "closing the window $name ends with status 0"
+done
+
+rm -rf "$work/expected"
+"$play" --time 5 --out "$work/expected" 1 1 1 >/dev/null 2>&1
+if ! grep -q '"ended": true' "$work/expected/state.json"; then
+  detail="kiseki-play does not end on 1 1 1"
+elif start --time 5; then
+  type_keys 1 1 1
+  ends_within 5 && [ "$status" -ne 0 ] && detail="exit status $status"
+fi
+stop
+report "the end confirmation's 1 ends the program with status 0"
+
+# --- A fatal fault: the 31st trace mark of the point lesson indexes past the
+# arrays. The report in a message box captioned with the title, status 2.
+marks=()
+for _ in $(seq 31); do marks+=(ENTER); done
+if "$play" --time 5 --out "$work/expected" 1 "${marks[@]}" >/dev/null 2>"$work/play.err"; then
+  echo "skip a fatal fault: these keys make no fault in kiseki-play yet"
+elif start --time 5; then
+  type_keys 1
+  xdotool key --delay 60 $(printf 'Return %.0s' $(seq 31))
+  box=''
+  for _ in $(seq 100); do
+    # The box is the other top-level window with the title.
+    box=$(xwininfo -root -children | awk '/"kiseki 軌跡"/ { print $1 }' | while read -r id; do
+      [ $((id)) -ne "$window" ] && echo "$id"
+    done | head -1)
+    [ -n "$box" ] && break
+    sleep 0.05
+  done
+  if [ -z "$box" ]; then
+    detail="no message box"
+  else
+    timeout 5 xdotool windowfocus --sync "$box"
+    xdotool key Return
+    if ends_within 5; then
+      if [ "$status" -ne 2 ]; then
+        detail="exit status $status"
+      elif ! grep -qF "$(head -1 "$work/play.err")" "$work/kiseki.out"; then
+        detail="the report on stderr differs from kiseki-play's"
+      fi
+    fi
+  fi
+  stop
+  report "a fatal fault shows its report and ends with status 2"
+fi
+
+# --- The command line.
+"$kiseki" --help | grep -q '^usage: kiseki' || detail="--help shows no usage"
+"$kiseki" --version | grep -qx 'kiseki [0-9.]*' || detail="--version shows no version"
+"$kiseki" --scale 9 2>/dev/null
+[ $? -eq 64 ] || detail="--scale 9 is not refused with status 64"
+report "--help, --version and a refused argument"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
