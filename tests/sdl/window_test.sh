@@ -5,9 +5,9 @@
 # square block of window pixels. Then the pace keys in the title bar, closing the
 # window, the program's own end, a fatal fault and the command line.
 #
-# usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW
+# usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE
 set -uo pipefail
-kiseki=$1 play=$2 close_window=$3
+kiseki=$1 play=$2 close_window=$3 fault_fixture=$4
 work=$(mktemp -d)
 xvfb_pid='' kiseki_pid='' window='' status='' detail=''
 passed=0 failed=0
@@ -53,9 +53,11 @@ start() {  # start ARGS...: kiseki in its window, focused, its first frame shown
 
 running() { [ -r "/proc/$kiseki_pid/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$kiseki_pid/stat"; }
 
-stop() {
+stop() {  # a window that does not end on SIGTERM (a message box open, say) is killed
   [ -z "$kiseki_pid" ] && return
   kill "$kiseki_pid" 2>/dev/null
+  for _ in $(seq 40); do running || break; sleep 0.05; done
+  running && kill -9 "$kiseki_pid" 2>/dev/null
   wait "$kiseki_pid" 2>/dev/null
   kiseki_pid=''
 }
@@ -199,15 +201,13 @@ fi
 stop
 report "the end confirmation's 1 ends the program with status 0"
 
-# --- A fatal fault: the 31st trace mark of the point lesson indexes past the
-# arrays. The report in a message box captioned with the title, status 2.
-marks=()
-for _ in $(seq 31); do marks+=(ENTER); done
-if "$play" --time 5 --out "$work/expected" 1 "${marks[@]}" >/dev/null 2>"$work/play.err"; then
-  echo "skip a fatal fault: these keys make no fault in kiseki-play yet"
-elif start --time 5; then
+# --- A fatal fault: a program that indexes DA past its bound, run in the same
+# window host. The report in a message box captioned with the title, status 2.
+expected_report='続行不可能なエラーが発生しました KISEKI.BAS [1140行]'
+program=$kiseki
+kiseki=$fault_fixture
+if start; then
   type_keys 1
-  xdotool key --delay 60 $(printf 'Return %.0s' $(seq 31))
   box=''
   for _ in $(seq 100); do
     # The box is the other top-level window with the title.
@@ -225,14 +225,17 @@ elif start --time 5; then
     if ends_within 5; then
       if [ "$status" -ne 2 ]; then
         detail="exit status $status"
-      elif ! grep -qF "$(head -1 "$work/play.err")" "$work/kiseki.out"; then
-        detail="the report on stderr differs from kiseki-play's"
+      elif ! grep -qF "$expected_report" "$work/kiseki.out"; then
+        detail="stderr lacks the report"
+      elif ! grep -q 'array DA' "$work/kiseki.out"; then
+        detail="stderr lacks the details"
       fi
     fi
   fi
-  stop
-  report "a fatal fault shows its report and ends with status 2"
 fi
+stop
+kiseki=$program
+report "a fatal fault shows its report and ends with status 2"
 
 # --- The command line.
 "$kiseki" --help | grep -q '^usage: kiseki' || detail="--help shows no usage"

@@ -1,0 +1,80 @@
+// The window's main: options, SDL start-up and the run of a program in the window.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_main.h"
+#include "hosts/sdl/window_options.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr int kExitCannotStart = 1;
+constexpr int kExitFatal = 2;
+constexpr int kExitUsage = 64;
+
+// KISEKI_FRAME_LOG=FILE: a line for every presented frame and every key, for the
+// benchmarks.
+std::FILE* open_frame_log() {
+  const char* path = std::getenv("KISEKI_FRAME_LOG");
+  if (path == nullptr || *path == '\0') return nullptr;
+  return std::fopen(path, "w");
+}
+
+int run(const kiseki::WindowOptions& options, void (*program)()) {
+  std::FILE* log = open_frame_log();
+  int status = 0;
+  try {
+    kiseki::SdlHost host(options);
+    host.log_to(log);
+    kiseki::Runtime runtime(host);
+    host.attach(runtime);
+    status = runtime.run(program) == kiseki::Outcome::Fatal ? kExitFatal : 0;
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "kiseki: cannot open the window: %s\n", error.what());
+    status = kExitCannotStart;
+  }
+  if (log != nullptr) std::fclose(log);
+  return status;
+}
+
+}  // namespace
+
+int kiseki::window_main(int argc, char** argv, void (*program)()) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const kiseki::ParsedOptions parsed = kiseki::parse_window_options(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "kiseki: %s\n%.*s", parsed.error.c_str(), static_cast<int>(kiseki::kWindowUsage.size()),
+                 kiseki::kWindowUsage.data());
+    return kExitUsage;
+  }
+  if (parsed.options->help) {
+    std::fwrite(kiseki::kWindowUsage.data(), 1, kiseki::kWindowUsage.size(), stdout);
+    return 0;
+  }
+  if (parsed.options->version) {
+    std::printf("kiseki %s\n", KISEKI_VERSION);
+    return 0;
+  }
+
+  SDL_SetMainReady();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's own framebuffer, without GL behind it: a software GL alone costs
+  // about a hundred megabytes.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A teacher switching to another program must not lose the fullscreen picture.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "kiseki: cannot open the window: %s\n", SDL_GetError());
+    return kExitCannotStart;
+  }
+  const int status = run(*parsed.options, program);
+  SDL_Quit();
+  return status;
+}
