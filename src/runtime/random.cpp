@@ -1,5 +1,6 @@
 #include "runtime/random.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kiseki {
