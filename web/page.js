@@ -21,6 +21,7 @@ const kiseki = {
   firstFrameMs: null,
   lastFrameMs: null,
   idle: false,
+  idleCount: 0,
   statements: 0,
   outcome: null,
 
@@ -63,6 +64,7 @@ const kiseki = {
   },
 
   setIdle(idle, statements) {
+    if (idle) ++this.idleCount;
     this.idle = idle;
     this.statements = statements;
   },

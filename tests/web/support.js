@@ -47,9 +47,31 @@ async function openPage(browser, url, query = 'time=0') {
   return { page, errors };
 }
 
-// Waits until the program waits for a key with its picture shown.
-async function waitIdle(page, timeout = 20000) {
-  await page.waitForFunction(() => window.kiseki && window.kiseki.idle, null, { timeout });
+// Waits until the program waits for a key with its picture shown, for the first
+// time after `count` such waits.
+async function waitIdle(page, count = 0, timeout = 20000) {
+  await page.waitForFunction((n) => window.kiseki && window.kiseki.idle && window.kiseki.idleCount > n, count, { timeout });
+}
+
+const PAGE_KEYS = { ENTER: 'Enter', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', SPACE: ' ' };
+
+// Types kiseki-play's KEY tokens on the page's keyboard, each once the program
+// waits for a key, as kiseki-play types them.
+async function typeKeys(page, keys) {
+  for (const key of keys) {
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.keyboard.press(PAGE_KEYS[key] || key);
+    await waitIdle(page, count);
+  }
+}
+
+// Clicks the on-screen keypad's buttons, each once the program waits for a key.
+async function clickKeypad(page, labels) {
+  for (const label of labels) {
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.click(`#keypad button:text-is("${label}")`);
+    await waitIdle(page, count);
+  }
 }
 
 // The canvas as RGB bytes, 640 x 400.
@@ -130,4 +152,4 @@ function difference(actual, expected) {
   return { count, first };
 }
 
-module.exports = { startServer, launch, openPage, waitIdle, canvasRgb, playRgb, readPng, difference, webDir, playPath };
+module.exports = { startServer, launch, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, playRgb, readPng, difference, webDir, playPath };
