@@ -131,3 +131,21 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
     });
   }
 });
+
+test('a fatal runtime fault shows its report in the page', async () => {
+  const page = await browser.newPage();
+  try {
+    // The page loads the faulting program in place of the lessons.
+    await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
+    await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
+    await page.goto(`${server.url}?time=0`);
+    await page.waitForFunction(() => window.kiseki.outcome !== null);
+    assert.equal(await page.evaluate(() => window.kiseki.outcome), 3);  // Outcome::Fatal
+    assert.equal(await page.isVisible('#fatal'), true);
+    assert.equal(await page.textContent('#fatal-report'), '続行不可能なエラーが発生しました KISEKI.BAS [1100行]');
+    assert.match(await page.textContent('#fatal-details'), /array DA: index 31 is outside 0 to 30/);
+    assert.equal(await page.isVisible('#ended'), false);
+  } finally {
+    await page.close();
+  }
+});
