@@ -82,6 +82,7 @@ const kiseki = {
     document.getElementById('fatal-details').textContent = details;
     document.getElementById('fatal').hidden = false;
     document.title = report;
+    fit();  // the report takes room from the canvas
   },
 
   ended(outcome) {
@@ -100,7 +101,7 @@ window.kiseki = kiseki;
 // the keypad; at least 1.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
-  const keypad = document.getElementById('keypad').offsetHeight;
+  const keypad = document.getElementById('keypad').offsetHeight + document.getElementById('fatal').offsetHeight;
   const width = window.innerWidth * ratio;
   const height = Math.max(0, window.innerHeight - keypad - 16) * ratio;
   const scale = Math.max(1, Math.floor(Math.min(width / canvas.width, height / canvas.height)));
