@@ -1,6 +1,7 @@
 #include "runtime/random.h"
 
 #include <bit>
+#include <cstring>
 
 namespace kiseki {
 namespace {
@@ -20,7 +21,11 @@ std::uint64_t mix(std::uint64_t z) {
 
 void Random::seed(double clock_value) {
   if (clock_value == 0.0) clock_value = 0.0;  // -0 seeds like 0
-  state_ = mix(std::bit_cast<std::uint64_t>(clock_value));
+  // The bits of the double (memcpy: the browser build's standard library has no
+  // std::bit_cast).
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &clock_value, sizeof bits);
+  state_ = mix(bits);
   next_u32();
 }
 

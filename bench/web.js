@@ -1,0 +1,75 @@
+// The browser host's figures: the compressed sizes of kiseki.wasm and kiseki.js,
+// the time from page load to the first menu frame, each demonstration's wall
+// time against its pace, and how busy the main thread is while the menu waits.
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const web = require('../tests/web/support.js');
+
+const STATEMENTS_PER_SECOND = 4000000;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+(async () => {
+  let total = 0;
+  for (const name of ['kiseki.wasm', 'kiseki.js']) {
+    const bytes = fs.readFileSync(path.join(web.webDir, name));
+    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+    total += gzipped;
+    console.log(`${name}: ${bytes.length} bytes, ${gzipped} gzipped`);
+  }
+  console.log(`kiseki.wasm + kiseki.js gzipped: ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
+
+  const server = await web.startServer();
+  const browser = await web.launch();
+  try {
+    const firsts = [];
+    for (let run = 0; run < 7; ++run) {
+      const { page } = await web.openPage(browser, server.url);
+      firsts.push(await page.evaluate(() => window.kiseki.firstFrameMs));
+      await page.close();
+    }
+    console.log(`page load to first menu frame: median ${median(firsts).toFixed(1)} ms, ` +
+                `max ${Math.max(...firsts).toFixed(1)} ms over ${firsts.length} loads (goal: within 300 ms)`);
+
+    for (const lesson of ['1', '2', '3']) {
+      const { page } = await web.openPage(browser, server.url);
+      await web.typeKeys(page, [lesson, '5']);
+      // The key that starts the sweep goes in from the page itself, so that its
+      // time is the page's own.
+      const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
+      await web.waitIdle(page, start.count, 60000);
+      const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements }));
+      const wall = (end.ms - start.ms) / 1000;
+      const pace = (end.statements - start.statements) / STATEMENTS_PER_SECOND;
+      console.log(`demonstration of lesson ${lesson}: ${wall.toFixed(3)} s wall, ${pace.toFixed(3)} s at the pace ` +
+                  `of ${end.statements - start.statements} statements: ${(((wall - pace) / pace) * 100).toFixed(2)} % off (goal: within 2 %)`);
+      await page.close();
+    }
+
+    const { page } = await web.openPage(browser, server.url);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    const busy0 = await metric('TaskDuration');
+    const script0 = await metric('ScriptDuration');
+    const seconds = 3;
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const busy = (await metric('TaskDuration')) - busy0;
+    const script = (await metric('ScriptDuration')) - script0;
+    console.log(`main thread while the menu waits ${seconds} s: tasks ${(busy * 1000).toFixed(1)} ms, ` +
+                `script ${(script * 1000).toFixed(1)} ms (${((busy / seconds) * 100).toFixed(2)} % busy)`);
+    await page.close();
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

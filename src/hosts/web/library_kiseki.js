@@ -1,0 +1,48 @@
+// The host's imports: the C++ side of the browser host calls these. They hand
+// everything on to the page's `kiseki` object (web/page.js), which owns the
+// canvas, the key queue and the report element.
+mergeInto(LibraryManager.library, {
+  kiseki_now_ms: function () {
+    return performance.now();
+  },
+
+  kiseki_take_key: function () {
+    return kiseki.takeKey();
+  },
+
+  kiseki_key_waiting: function () {
+    return kiseki.keys.length > 0 ? 1 : 0;
+  },
+
+  // Gives the browser its turn: the program resumes at the deadline (a
+  // performance.now() value, Infinity for none) or, with untilKey, at the next key.
+  kiseki_wait: function (deadlineMs, untilKey) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      kiseki.waitUntil(deadlineMs, untilKey !== 0, wakeUp);
+    });
+  },
+
+  kiseki_set_palette: function (rgb, count) {
+    kiseki.setPalette(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count));
+  },
+
+  kiseki_present: function (pixels, width, height, statements) {
+    kiseki.present(HEAPU8.subarray(pixels, pixels + width * height), width, height, statements);
+  },
+
+  kiseki_idle: function (idle, statements) {
+    kiseki.setIdle(idle !== 0, statements);
+  },
+
+  kiseki_clock_value: function () {
+    return kiseki.clockValue();
+  },
+
+  kiseki_report_fatal: function (report, details) {
+    kiseki.showFatal(UTF8ToString(report), UTF8ToString(details));
+  },
+
+  kiseki_ended: function (outcome) {
+    kiseki.ended(outcome);
+  },
+});

@@ -1,0 +1,84 @@
+#include "hosts/web/web_host.h"
+
+#include <cstring>
+#include <string>
+
+#include "runtime/screen.h"
+
+// The page's side of the host (library_kiseki.js).
+extern "C" {
+double kiseki_now_ms();
+int kiseki_take_key();
+int kiseki_key_waiting();
+void kiseki_wait(double deadline_ms, int until_key);
+void kiseki_set_palette(const std::uint32_t* rgb, int count);
+void kiseki_present(const std::uint8_t* pixels, int width, int height, double statements);
+void kiseki_idle(int idle, double statements);
+double kiseki_clock_value();
+void kiseki_report_fatal(const char* report, const char* details);
+}
+
+namespace kiseki {
+namespace {
+
+// Without waits (a machine too slow for the pace) the browser still gets its turn
+// this often, so that the page keeps taking input and painting.
+constexpr double kLongestRun_s = 0.033;
+
+std::uint64_t g_statements = 0;
+
+}  // namespace
+
+WebHost::WebHost() {
+  kiseki_set_palette(kPalette.data(), static_cast<int>(kPalette.size()));
+  last_yield_s_ = now_s();
+}
+
+double WebHost::now_s() { return kiseki_now_ms() / 1000.0; }
+
+void WebHost::yield_until(double deadline_s, bool until_key) {
+  kiseki_wait(deadline_s * 1000.0, until_key ? 1 : 0);
+  last_yield_s_ = now_s();
+}
+
+void WebHost::sleep_until_s(double time_s) {
+  // Timers of the browser are coarse and may come early by a fraction of a
+  // millisecond: wait again for what is left.
+  while (now_s() < time_s) yield_until(time_s, false);
+}
+
+void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
+  g_statements = statements;
+  if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), false);
+  // A key that finds the buffer full is dropped, as a keyboard buffer does.
+  for (int key = kiseki_take_key(); key >= 0; key = kiseki_take_key()) keys.push(static_cast<char>(key));
+}
+
+Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) {
+  g_statements = statements;
+  if (kiseki_key_waiting() == 0) {
+    const bool idle = deadline_s == kForever;
+    kiseki_idle(idle ? 1 : 0, static_cast<double>(statements));
+    yield_until(deadline_s, true);
+    kiseki_idle(0, static_cast<double>(statements));
+  }
+  pump_events(keys, statements);
+  return AfterWait::Continue;
+}
+
+void WebHost::present(const Picture& picture) {
+  if (shown_any_ && std::memcmp(shown_.data(), picture.data(), picture.size()) == 0) return;
+  shown_ = picture;
+  shown_any_ = true;
+  kiseki_present(picture.data(), kPlaneWidth, kPlaneHeight, static_cast<double>(g_statements));
+}
+
+double WebHost::clock_value() { return kiseki_clock_value(); }
+
+void WebHost::report_fatal(std::string_view report, std::string_view details) {
+  const std::string report_text(report);
+  const std::string details_text(details);
+  kiseki_report_fatal(report_text.c_str(), details_text.c_str());
+}
+
+}  // namespace kiseki

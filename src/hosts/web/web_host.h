@@ -1,0 +1,36 @@
+#pragma once
+// The browser host: the program runs on the page's main thread as WebAssembly
+// and gives the browser its turn (Asyncify) whenever it waits: at an empty poll
+// until a key or the next frame slot, and when it is ahead of its pace until a
+// performance.now() deadline. Keys come from the page into a queue that
+// pump_events drains; frames go to the page's canvas, and only when the picture
+// changed.
+#include <cstdint>
+
+#include "runtime/host.h"
+
+namespace kiseki {
+
+class WebHost : public Host {
+ public:
+  WebHost();
+
+  double now_s() override;
+  void sleep_until_s(double time_s) override;
+  void pump_events(KeyFifo& keys, std::uint64_t statements) override;
+  AfterWait wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) override;
+  void present(const Picture& picture) override;
+  double clock_value() override;
+  void report_fatal(std::string_view report, std::string_view details) override;
+
+ private:
+  // Lets the browser run (input, painting) until `deadline_s`, or until a key
+  // arrives if `until_key`.
+  void yield_until(double deadline_s, bool until_key);
+
+  double last_yield_s_ = 0.0;
+  bool shown_any_ = false;
+  Picture shown_{};
+};
+
+}  // namespace kiseki

@@ -1,0 +1,151 @@
+// The program in headless Chromium: its canvas against kiseki-play's picture for
+// the same keys and clock, the on-screen keypad, and the page around the canvas.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const web = require('./support.js');
+
+let server, browser;
+before(async () => {
+  server = await web.startServer();
+  browser = await web.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function assertSameAsPlay(page, keys, what) {
+  const expected = web.playRgb(keys);
+  assert.equal(expected.width, 640);
+  const actual = await web.canvasRgb(page);
+  const diff = web.difference(actual, expected.rgb);
+  assert.equal(diff.count, 0, `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`);
+}
+
+test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
+  const cases = [
+    { name: 'menu', keys: [] },
+    { name: 'a key that chooses nothing', keys: ['4', 'ENTER'] },
+    { name: 'point lesson: set-up, turns, a mark', keys: ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', 'UP', 'UP'] },
+    { name: 'line lesson: slides and a mark', keys: ['2', 'RIGHT', 'RIGHT', 'ENTER', 'LEFT'] },
+    { name: 'point-and-line lesson: both points move', keys: ['3', 'DOWN', 'RIGHT', 'UP', 'LEFT', 'LEFT'] },
+    { name: 'line demonstration to the end confirmation', keys: ['2', 'ENTER', '5', 'SPACE'] },
+    { name: 'end confirmation: other keys, then 9 back to the menu and a new lesson', keys: ['1', '1', '5', '9', '3'] },
+  ];
+  for (const { name, keys } of cases) {
+    await t.test(name, async () => {
+      const { page, errors } = await web.openPage(browser, server.url);
+      try {
+        await web.typeKeys(page, keys);
+        await assertSameAsPlay(page, keys, name);
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+test('the keypad leads through the point lesson into its demonstration and the end confirmation', async () => {
+  const { page, errors } = await web.openPage(browser, server.url);
+  try {
+    await web.clickKeypad(page, ['1', '↓', '↓', 'Enter', '↑']);
+    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP'], 'after the arrows and Enter');
+    await web.clickKeypad(page, ['5']);
+    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5'], 'the demonstration asks for a key');
+    await web.clickKeypad(page, ['Enter']);
+    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5', 'ENTER'], 'the end confirmation after the sweep');
+    // The keypad leaves the focus on the canvas, so the keyboard still reaches the program.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await web.clickKeypad(page, ['9']);
+    await assertSameAsPlay(page, [], 'the menu again after 9');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('the end confirmation\'s 1 ends the program and the page says so', async () => {
+  const { page } = await web.openPage(browser, server.url);
+  try {
+    await web.typeKeys(page, ['2']);
+    await page.keyboard.press('1');  // leaves the lesson for the end confirmation
+    await page.waitForFunction(() => window.kiseki.idle);
+    await page.keyboard.press('1');
+    await page.waitForFunction(() => window.kiseki.outcome !== null);
+    assert.equal(await page.evaluate(() => window.kiseki.outcome), 0);  // Outcome::Ended
+    assert.equal(await page.isVisible('#ended'), true);
+    assert.equal(await page.isVisible('#fatal'), false);
+  } finally {
+    await page.close();
+  }
+});
+
+test('the page: focus on load, arrows do not scroll, whole-number scale', async (t) => {
+  await t.test('the canvas has the focus and arrow keys are kept from the page', async () => {
+    const { page } = await web.openPage(browser, server.url);
+    try {
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      const prevented = await page.evaluate(() =>
+        ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' '].map((key) => {
+          const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true });
+          document.getElementById('screen').dispatchEvent(event);
+          return event.defaultPrevented;
+        }));
+      assert.deepEqual(prevented, [true, true, true, true, true]);
+      // A browser shortcut is left to the browser.
+      const shortcut = await page.evaluate(() => {
+        const event = new KeyboardEvent('keydown', { key: 'r', ctrlKey: true, cancelable: true, bubbles: true });
+        document.getElementById('screen').dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+      assert.equal(shortcut, false);
+    } finally {
+      await page.close();
+    }
+  });
+
+  const sizes = [
+    { width: 500, height: 400, ratio: 1, css: 640 },    // too small for the picture: 1 pixel a pixel
+    { width: 1400, height: 1000, ratio: 1, css: 1280 },
+    { width: 2000, height: 1400, ratio: 1, css: 1920 },
+    { width: 2000, height: 1100, ratio: 1, css: 1280 },  // the height decides
+    { width: 1000, height: 800, ratio: 1.5, css: 853.333 },  // 2 device pixels a pixel
+  ];
+  for (const { width, height, ratio, css } of sizes) {
+    await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
+      const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
+      try {
+        await page.goto(`${server.url}?time=0`);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('screen').getBoundingClientRect();
+          return { width: r.width, height: r.height };
+        });
+        assert.ok(Math.abs(box.width - css) < 0.01, `canvas ${box.width} CSS pixels wide, expected ${css}`);
+        assert.ok(Math.abs(box.height - (css * 400) / 640) < 0.01);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+test('a fatal runtime fault shows its report in the page', async () => {
+  const page = await browser.newPage();
+  try {
+    // The page loads the faulting program in place of the lessons.
+    await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
+    await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
+    await page.goto(`${server.url}?time=0`);
+    await page.waitForFunction(() => window.kiseki.outcome !== null);
+    assert.equal(await page.evaluate(() => window.kiseki.outcome), 3);  // Outcome::Fatal
+    assert.equal(await page.isVisible('#fatal'), true);
+    assert.equal(await page.textContent('#fatal-report'), '続行不可能なエラーが発生しました KISEKI.BAS [1100行]');
+    assert.match(await page.textContent('#fatal-details'), /array DA: index 31 is outside 0 to 30/);
+    assert.equal(await page.isVisible('#ended'), false);
+  } finally {
+    await page.close();
+  }
+});

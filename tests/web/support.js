@@ -1,0 +1,155 @@
+// What the browser tests share: a static server for the build folder, headless
+// Chromium through Playwright, kiseki-play's pictures and a PNG reader.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const os = require('node:os');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = process.env.KISEKI_WEB_DIR || path.join(root, 'build-web');
+const playPath = process.env.KISEKI_PLAY || path.join(root, 'build/release/src/hosts/headless/kiseki-play');
+const chromiumPath = process.env.KISEKI_CHROMIUM || '/usr/bin/chromium';
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// Serves the build folder on a free port of the loopback address.
+async function startServer() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(webDir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+async function launch() {
+  return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+}
+
+// Opens the page with the fixed clock and waits for the program's first idle wait.
+async function openPage(browser, url, query = 'time=0') {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${url}?${query}`);
+  await waitIdle(page);
+  return { page, errors };
+}
+
+// Waits until the program waits for a key with its picture shown, for the first
+// time after `count` such waits.
+async function waitIdle(page, count = 0, timeout = 20000) {
+  await page.waitForFunction((n) => window.kiseki && window.kiseki.idle && window.kiseki.idleCount > n, count, { timeout });
+}
+
+const PAGE_KEYS = { ENTER: 'Enter', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', SPACE: ' ' };
+
+// Types kiseki-play's KEY tokens on the page's keyboard, each once the program
+// waits for a key, as kiseki-play types them.
+async function typeKeys(page, keys) {
+  for (const key of keys) {
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.keyboard.press(PAGE_KEYS[key] || key);
+    await waitIdle(page, count);
+  }
+}
+
+// Clicks the on-screen keypad's buttons, each once the program waits for a key.
+async function clickKeypad(page, labels) {
+  for (const label of labels) {
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.click(`#keypad button:text-is("${label}")`);
+    await waitIdle(page, count);
+  }
+}
+
+// The canvas as RGB bytes, 640 x 400.
+async function canvasRgb(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let k = 0; k < rgba.length; k += 4) text += String.fromCharCode(rgba[k], rgba[k + 1], rgba[k + 2]);
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// kiseki-play's picture for the same keys and clock, as RGB bytes.
+function playRgb(keys, time = 0) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-web-'));
+  try {
+    execFileSync(playPath, ['--time', String(time), '--out', out, ...keys]);
+    return readPng(fs.readFileSync(path.join(out, 'screen.png')));
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+}
+
+// Reads an 8-bit RGB, non-interlaced PNG into { width, height, rgb }.
+function readPng(bytes) {
+  if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
+  let offset = 8;
+  let width = 0, height = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('only 8-bit RGB PNGs are read');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let value = line[x];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      } else if (filter !== 0) throw new Error(`PNG filter ${filter}`);
+      rgb[y * stride + x] = value & 0xff;
+    }
+  }
+  return { width, height, rgb };
+}
+
+// Where two RGB pictures of 640 x 400 differ: the count and the first place.
+function difference(actual, expected) {
+  let count = 0, first = null;
+  for (let k = 0; k < expected.length; k += 3) {
+    if (actual[k] !== expected[k] || actual[k + 1] !== expected[k + 1] || actual[k + 2] !== expected[k + 2]) {
+      if (first === null) first = { x: (k / 3) % 640, y: Math.floor(k / 3 / 640) };
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+module.exports = { startServer, launch, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, playRgb, readPng, difference, webDir, playPath };
