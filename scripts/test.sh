@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds kiseki twice (release, and with ASan and
-# UBSan) and runs every test in both builds.
+# UBSan) and runs every test in both builds, then builds the browser version and
+# runs its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -12,3 +13,5 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset"
 done
+echo "== web"
+bash scripts/test-web.sh
