@@ -17,6 +17,8 @@ namespace {
 // often.
 constexpr double kPumpInterval_s = 0.002;
 
+constexpr double kShortestSleep_s = 0.001;
+
 constexpr std::uint32_t kOpaque = 0xFF000000;
 
 // The key as the program reads it, or nothing for keys it has no code for.
@@ -130,6 +132,10 @@ void SdlHost::release() {
 double SdlHost::now_s() { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
 void SdlHost::sleep_until_s(double time_s) {
+  // Less than a millisecond ahead: run on and sleep once the program is further
+  // ahead, a thousand wake-ups a second at most instead of one per check. The pace
+  // counts from absolute deadlines, so this moves no step of a demonstration.
+  if (time_s - now_s() < kShortestSleep_s) return;
   std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_s)));
 }
 
