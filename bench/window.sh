@@ -80,11 +80,13 @@ printf 'CPU while the menu waits:    %6.2f %% of a core (goal < 0.5 %%)\n' "$idl
 # ends when the end confirmation's prompt is shown and the program waits again.
 window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 xdotool windowfocus --sync "$window"
+demo_cpu_before=$(cpu_ticks)
 xdotool key --delay 300 1 5 Return
 sleep 1
 last=-1
 while [ "$(frames)" != "$last" ]; do  # until no frame comes for 1 s
   last=$(frames)
+  demo_cpu_after=$(cpu_ticks)
   sleep 1
 done
 started=$(awk '$2 == "key" && $3 == 13 { t = $1 } END { print t }' "$work/log")
@@ -97,6 +99,8 @@ else
   off=$(calc "($wall / 4.525 - 1) * 100")
   printf 'point lesson demonstration:  %6.3f s against 4.525 s (%+.2f %%, goal within 1 %%), %d frames\n' \
     "$wall" "$off" "$sweep_frames"
+  printf 'CPU during the demonstration: %5.1f %% of a core\n' \
+    "$(calc "($demo_cpu_after - $demo_cpu_before) / $ticks_per_s / $wall * 100")"
 fi
 
 printf 'peak memory:                 %6.1f MB (goal < 40 MB)\n' "$(calc "$(peak_kb) / 1024")"
