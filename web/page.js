@@ -1,12 +1,21 @@
-// The page around the program: it scales the canvas, turns keyboard and keypad
-// presses into the program's key codes, shows the frames the host presents and a
-// fatal report. The host's imports (library_kiseki.js) call the `kiseki` object.
+// The page around the program: it scales and places the canvas, turns keyboard
+// and keypad presses into the program's key codes, shows the frames the host
+// presents and a fatal report, mirrors the character screen as text for screen
+// readers, offers fullscreen and the pace steps, and keeps the site for offline
+// use (sw.js). The host's imports (library_kiseki.js) call the `kiseki` object.
 'use strict';
 
 const KEY_ENTER = 13, KEY_RIGHT = 28, KEY_LEFT = 29, KEY_UP = 30, KEY_DOWN = 31;
 const NAMED_KEYS = { Enter: KEY_ENTER, ArrowRight: KEY_RIGHT, ArrowLeft: KEY_LEFT, ArrowUp: KEY_UP, ArrowDown: KEY_DOWN };
+// The pace keys: neither the program's keys (it reads every printable key) nor
+// the browsers' (F5 reloads, F6 and F7 move the focus or the caret, F11 is
+// fullscreen, F1 help, F3 search, F9 reader views); on this page, which never
+// scrolls, the page keys have no other use.
+const PACE_KEYS = { PageDown: -1, PageUp: +1 };
 
 const params = new URLSearchParams(location.search);
+const main = document.getElementById('page');
+const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
 
@@ -24,6 +33,10 @@ const kiseki = {
   idleCount: 0,
   statements: 0,
   outcome: null,
+  // The pace step the page asks for (an index into paceNames), read by the host.
+  paceStep: null,
+  paceNames: [],
+  textUpdates: 0,
 
   push(code) {
     this.keys.push(code);
@@ -57,10 +70,49 @@ const kiseki = {
     for (let k = 0; k < width * height; ++k) out[k] = this.palette[indices[k] & 15];
     context.putImageData(this.image, 0, 0);
     const now = performance.now();
-    if (this.firstFrameMs === null) this.firstFrameMs = now;
+    if (this.firstFrameMs === null) {
+      this.firstFrameMs = now;
+      keepForOffline();
+    }
     this.lastFrameMs = now;
     this.statements = statements;
     ++this.frames;
+  },
+
+  setPaceSteps(names, normal) {
+    this.paceNames = names;
+    const group = document.getElementById('pace');
+    names.forEach((name, step) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.dataset.step = String(step);
+      button.addEventListener('click', (event) => {
+        this.setPace(step);
+        if (event.detail > 0) canvas.focus();  // a pointer's click: the keys go on to the program
+      });
+      group.appendChild(button);
+    });
+    this.setPace(normal);
+    fit();
+  },
+
+  setPace(step) {
+    if (step < 0 || step >= this.paceNames.length) return;
+    this.paceStep = step;
+    for (const button of document.querySelectorAll('#pace button'))
+      button.setAttribute('aria-pressed', String(Number(button.dataset.step) === step));
+  },
+
+  // The character screen's rows as text, for the live region.
+  setTexts(rows) {
+    const region = document.getElementById('texts');
+    region.replaceChildren(...(rows === '' ? [] : rows.split('\n')).map((row) => {
+      const line = document.createElement('p');
+      line.textContent = row;
+      return line;
+    }));
+    ++this.textUpdates;
   },
 
   setIdle(idle, statements) {
@@ -97,22 +149,71 @@ const kiseki = {
 };
 window.kiseki = kiseki;
 
-// The largest whole number of device pixels per program pixel that fits beside
-// the keypad; at least 1.
-function fit() {
+// The largest whole number of device pixels per program pixel that fits a box of
+// CSS pixels; at least 1.
+function scaleFor(width, height) {
   const ratio = window.devicePixelRatio || 1;
-  const keypad = document.getElementById('keypad').offsetHeight + document.getElementById('fatal').offsetHeight;
-  const width = window.innerWidth * ratio;
-  const height = Math.max(0, window.innerHeight - keypad - 16) * ratio;
-  const scale = Math.max(1, Math.floor(Math.min(width / canvas.width, height / canvas.height)));
+  return Math.max(1, Math.floor(Math.min((width * ratio) / canvas.width, (height * ratio) / canvas.height)));
+}
+
+// Fullscreen: the canvas alone on the display. Otherwise the keypad and the tools
+// go below the canvas, or beside it where that gives the larger scale.
+function fit() {
+  let scale;
+  if (fullscreenElement() === stage) {
+    scale = scaleFor(window.innerWidth, window.innerHeight);
+  } else {
+    const margin = 8;  // the stage's padding, room for the focus ring
+    const gap = 16;
+    const panel = document.getElementById('panel');
+    const notes = document.getElementById('fatal').offsetHeight + document.getElementById('ended').offsetHeight;
+    const placements = ['below', 'beside'].map((layout) => {
+      main.dataset.layout = layout;
+      const below = layout === 'below';
+      const width = window.innerWidth - margin - (below ? 0 : panel.offsetWidth + gap);
+      const height = window.innerHeight - margin - notes - (below ? panel.offsetHeight + gap : 0);
+      return { layout, scale: scaleFor(width, height) };
+    });
+    const best = placements[1].scale > placements[0].scale ? placements[1] : placements[0];
+    main.dataset.layout = best.layout;
+    scale = best.scale;
+  }
+  const ratio = window.devicePixelRatio || 1;
   canvas.style.width = (canvas.width * scale) / ratio + 'px';
   canvas.style.height = (canvas.height * scale) / ratio + 'px';
 }
 window.addEventListener('resize', fit);
 fit();
 
+function fullscreenElement() {
+  return document.fullscreenElement || document.webkitFullscreenElement || null;
+}
+
+const fullscreenButton = document.getElementById('fullscreen');
+if (stage.requestFullscreen || stage.webkitRequestFullscreen) {
+  fullscreenButton.addEventListener('click', () => {
+    (stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage);
+  });
+  for (const change of ['fullscreenchange', 'webkitfullscreenchange']) {
+    document.addEventListener(change, () => {
+      fit();
+      canvas.focus();
+    });
+  }
+} else {
+  fullscreenButton.hidden = true;  // phones without element fullscreen
+}
+
 window.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const paceStep = PACE_KEYS[event.key];
+  if (paceStep !== undefined && kiseki.paceStep !== null) {
+    event.preventDefault();
+    kiseki.setPace(kiseki.paceStep + paceStep);
+    return;
+  }
+  // A focused button of the page takes Enter and the space bar itself.
+  if (event.target instanceof HTMLButtonElement) return;
   let code = NAMED_KEYS[event.key];
   if (code === undefined && event.key.length === 1) {
     const c = event.key.charCodeAt(0);
@@ -133,6 +234,25 @@ for (const button of document.querySelectorAll('#keypad button')) {
     canvas.focus();
   });
 }
+// The service worker keeps every file of this build for use without the network.
+// It is registered once the program shows its first frame, when this page has
+// loaded all its files: a new build found then waits, and is told to take over
+// only now, so that no page ever mixes files of two builds. The next load is
+// the new build's, whole.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  const takeOver = (worker) => worker && worker.postMessage('take-over');
+  navigator.serviceWorker.register('sw.js').then((registration) => {
+    takeOver(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    });
+  }).catch((error) => console.warn('no offline copy:', error));
+}
+
 document.getElementById('again').addEventListener('click', () => location.reload());
 
 canvas.focus();
@@ -140,6 +260,6 @@ canvas.focus();
 var Module = {
   canvas,
   onAbort(what) {
-    kiseki.showFatal('kiseki stopped', String(what));
+    kiseki.showFatal('kiseki が止まりました', String(what));
   },
 };

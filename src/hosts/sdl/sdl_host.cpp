@@ -272,7 +272,7 @@ void SdlHost::step_pace(int step) {
   pace_step_ = step;
   SDL_SetWindowTitle(window_, window_title(step).c_str());
   if (runtime_ != nullptr)
-    runtime_->set_statements_per_second(kStatementsPerSecond * kPaceSteps[static_cast<std::size_t>(step)].factor);
+    runtime_->set_statements_per_second(pace_rate(step));
 }
 
 double SdlHost::clock_value() {

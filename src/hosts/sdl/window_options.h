@@ -1,12 +1,13 @@
 #pragma once
-// The window host's command line and its pace steps. No window system here.
-#include <array>
+// The window host's command line and its title. No window system here.
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "runtime/pace.h"
 
 namespace kiseki {
 
@@ -70,18 +71,6 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
   }
   return {options, {}};
 }
-
-// The pace steps for a teacher at a projector, as factors of the program's own
-// pace; every start is at 1x.
-struct PaceStep {
-  double factor;
-  std::string_view name;
-};
-inline constexpr std::array<PaceStep, 5> kPaceSteps = {{{0.25, "¼×"}, {0.5, "½×"}, {1.0, "1×"}, {2.0, "2×"}, {4.0, "4×"}}};
-inline constexpr int kNormalPace = 2;
-
-inline int slower_pace(int step) { return step > 0 ? step - 1 : step; }
-inline int faster_pace(int step) { return step + 1 < static_cast<int>(kPaceSteps.size()) ? step + 1 : step; }
 
 // The title bar names the pace while it is not 1x. (X11 in the C locale drops
 // a UTF-8 title with punctuation such as an em dash: keep to plain brackets.)

@@ -42,6 +42,20 @@ mergeInto(LibraryManager.library, {
     kiseki.showFatal(UTF8ToString(report), UTF8ToString(details));
   },
 
+  // The pace steps' names, one a line, and the step every start is at.
+  kiseki_set_pace_steps: function (names, normal) {
+    kiseki.setPaceSteps(UTF8ToString(names).split('\n'), normal);
+  },
+
+  kiseki_pace_step: function () {
+    return kiseki.paceStep;
+  },
+
+  // The character screen's rows, blank ones left out, one a line.
+  kiseki_set_texts: function (rows) {
+    kiseki.setTexts(UTF8ToString(rows));
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "runtime/runtime.h"
 #include "runtime/screen.h"
 
 // The page's side of the host (library_kiseki.js).
@@ -16,6 +18,9 @@ void kiseki_present(const std::uint8_t* pixels, int width, int height, double st
 void kiseki_idle(int idle, double statements);
 double kiseki_clock_value();
 void kiseki_report_fatal(const char* report, const char* details);
+void kiseki_set_pace_steps(const char* names, int normal);
+int kiseki_pace_step();
+void kiseki_set_texts(const char* rows);
 }
 
 namespace kiseki {
@@ -27,10 +32,30 @@ constexpr double kLongestRun_s = 0.033;
 
 std::uint64_t g_statements = 0;
 
+// The character screen as a reader reads it: each row without its surrounding
+// blanks, blank rows left out, one row a line.
+std::string screen_texts(const TextScreen& text) {
+  std::string rows;
+  for (int row = 0; row < kRows; ++row) {
+    const std::string line = text.row_text(row);
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    if (!rows.empty()) rows += '\n';
+    rows.append(line, first, line.find_last_not_of(' ') + 1 - first);
+  }
+  return rows;
+}
+
 }  // namespace
 
 WebHost::WebHost() {
   kiseki_set_palette(kPalette.data(), static_cast<int>(kPalette.size()));
+  std::string names;
+  for (const PaceStep& step : kPaceSteps) {
+    if (!names.empty()) names += '\n';
+    names += step.name;
+  }
+  kiseki_set_pace_steps(names.c_str(), kNormalPace);
   last_yield_s_ = now_s();
 }
 
@@ -50,6 +75,7 @@ void WebHost::sleep_until_s(double time_s) {
 void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
   g_statements = statements;
   if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), false);
+  take_pace();
   // A key that finds the buffer full is dropped, as a keyboard buffer does.
   for (int key = kiseki_take_key(); key >= 0; key = kiseki_take_key()) keys.push(static_cast<char>(key));
 }
@@ -66,7 +92,23 @@ Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statemen
   return AfterWait::Continue;
 }
 
+void WebHost::take_pace() {
+  const int step = kiseki_pace_step();
+  if (step == pace_step_ || step < 0 || step >= static_cast<int>(kPaceSteps.size())) return;
+  pace_step_ = step;
+  if (runtime_ != nullptr) runtime_->set_statements_per_second(pace_rate(step));
+}
+
+void WebHost::export_texts() {
+  if (runtime_ == nullptr) return;
+  std::string texts = screen_texts(runtime_->text());
+  if (texts == texts_) return;
+  texts_ = std::move(texts);
+  kiseki_set_texts(texts_.c_str());
+}
+
 void WebHost::present(const Picture& picture) {
+  export_texts();
   if (shown_any_ && std::memcmp(shown_.data(), picture.data(), picture.size()) == 0) return;
   shown_ = picture;
   shown_any_ = true;

@@ -4,16 +4,22 @@
 // until a key or the next frame slot, and when it is ahead of its pace until a
 // performance.now() deadline. Keys come from the page into a queue that
 // pump_events drains; frames go to the page's canvas, and only when the picture
-// changed.
+// changed. The page's pace buttons reach the runtime through pump_events; the
+// texts of the character screen go to the page (for a screen reader) with the
+// frame that shows them, and only when they changed.
 #include <cstdint>
+#include <string>
 
 #include "runtime/host.h"
+#include "runtime/pace.h"
 
 namespace kiseki {
 
 class WebHost : public Host {
  public:
   WebHost();
+  // The runtime whose pace the page's buttons set.
+  void attach(Runtime& runtime) { runtime_ = &runtime; }
 
   double now_s() override;
   void sleep_until_s(double time_s) override;
@@ -28,7 +34,13 @@ class WebHost : public Host {
   // arrives if `until_key`.
   void yield_until(double deadline_s, bool until_key);
 
+  void take_pace();
+  void export_texts();
+
   double last_yield_s_ = 0.0;
+  Runtime* runtime_ = nullptr;
+  int pace_step_ = kNormalPace;
+  std::string texts_;
   bool shown_any_ = false;
   Picture shown_{};
 };

@@ -9,6 +9,7 @@ extern "C" void kiseki_ended(int outcome);
 int main() {
   kiseki::WebHost host;
   kiseki::Runtime runtime(host);
+  host.attach(runtime);
   const kiseki::Outcome outcome = runtime.run(kiseki::BAS_MAIN);
   kiseki_ended(static_cast<int>(outcome));
   return 0;
