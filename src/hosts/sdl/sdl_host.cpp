@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "hosts/sdl/window_layout.h"
+#include "runtime/icon.h"
 
 namespace kiseki {
 namespace {
@@ -57,24 +60,16 @@ std::optional<char> program_key(const SDL_Keysym& key) {
   return std::nullopt;
 }
 
-// 32 x 32: point A with a ring of dots around it, the point lesson's figure.
+// The window's icon at the size of its design.
 SDL_Surface* make_icon() {
-  constexpr int kSize = 32;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  const std::vector<std::uint32_t> pixels = icon_argb(kIconDesignSize_px);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormat(0, kIconDesignSize_px, kIconDesignSize_px, 32, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return nullptr;
-  auto* pixels = static_cast<std::uint32_t*>(icon->pixels);
-  const int stride = icon->pitch / 4;
-  auto disc = [&](double cx, double cy, double radius, std::uint32_t rgb) {
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x)
-        if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius) pixels[y * stride + x] = kOpaque | rgb;
-  };
-  for (int k = 0; k < kSize * stride; ++k) pixels[k] = kOpaque | kPalette[0];
-  for (int k = 0; k < 12; ++k) {
-    const double angle = k * 3.14159265358979 / 6.0;
-    disc(16.0 + 12.0 * std::cos(angle), 16.0 + 12.0 * std::sin(angle), 2.0, kPalette[14]);
-  }
-  disc(16.0, 16.0, 2.5, kPalette[15]);
+  const std::size_t row_bytes = kIconDesignSize_px * sizeof(std::uint32_t);
+  for (int y = 0; y < kIconDesignSize_px; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch,
+                pixels.data() + static_cast<std::size_t>(y) * kIconDesignSize_px, row_bytes);
   return icon;
 }
 
