@@ -15,18 +15,23 @@ const webDir = process.env.KISEKI_WEB_DIR || path.join(root, 'build-web');
 const playPath = process.env.KISEKI_PLAY || path.join(root, 'build/release/src/hosts/headless/kiseki-play');
 const chromiumPath = process.env.KISEKI_CHROMIUM || '/usr/bin/chromium';
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
 
-// Serves the build folder on a free port of the loopback address.
-async function startServer() {
+// Serves a site folder (default: the build folder) on a free port of the
+// loopback address.
+async function startServer(dir = webDir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(webDir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    // No caching: a test that puts a new build in the folder gets it at once.
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -65,11 +70,14 @@ async function typeKeys(page, keys) {
   }
 }
 
+// The keypad's buttons by their names; the names of their caps as well.
+const KEYPAD_NAMES = { '←': '左', '↑': '上', '↓': '下', '→': '右', Enter: 'エンター' };
+
 // Clicks the on-screen keypad's buttons, each once the program waits for a key.
 async function clickKeypad(page, labels) {
   for (const label of labels) {
     const count = await page.evaluate(() => window.kiseki.idleCount);
-    await page.click(`#keypad button:text-is("${label}")`);
+    await page.locator('#keypad').getByRole('button', { name: KEYPAD_NAMES[label] || label, exact: true }).click();
     await waitIdle(page, count);
   }
 }
@@ -86,22 +94,30 @@ async function canvasRgb(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// kiseki-play's picture for the same keys and clock, as RGB bytes.
-function playRgb(keys, time = 0) {
+// Runs kiseki-play with the keys and clock and reads what it wrote.
+function play(keys, time = 0) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-web-'));
   try {
     execFileSync(playPath, ['--time', String(time), '--out', out, ...keys]);
-    return readPng(fs.readFileSync(path.join(out, 'screen.png')));
+    return {
+      picture: readPng(fs.readFileSync(path.join(out, 'screen.png'))),
+      state: JSON.parse(fs.readFileSync(path.join(out, 'state.json'), 'utf8')),
+    };
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
 }
 
-// Reads an 8-bit RGB, non-interlaced PNG into { width, height, rgb }.
+// kiseki-play's picture for the same keys and clock, as RGB bytes.
+function playRgb(keys, time = 0) {
+  return play(keys, time).picture;
+}
+
+// Reads an 8-bit RGB or RGBA, non-interlaced PNG into { width, height, rgb }.
 function readPng(bytes) {
   if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let offset = 8;
-  let width = 0, height = 0;
+  let width = 0, height = 0, channels = 3;
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
@@ -110,22 +126,23 @@ function readPng(bytes) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('only 8-bit RGB PNGs are read');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('only 8-bit RGB or RGBA PNGs are read');
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     offset += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let value = line[x];
       if (filter === 1) value += a;
       else if (filter === 2) value += b;
@@ -134,9 +151,12 @@ function readPng(bytes) {
         const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       } else if (filter !== 0) throw new Error(`PNG filter ${filter}`);
-      rgb[y * stride + x] = value & 0xff;
+      pixels[y * stride + x] = value & 0xff;
     }
   }
+  if (channels === 3) return { width, height, rgb: pixels };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let k = 0; k < width * height; ++k) pixels.copy(rgb, k * 3, k * 4, k * 4 + 3);
   return { width, height, rgb };
 }
 
@@ -152,4 +172,4 @@ function difference(actual, expected) {
   return { count, first };
 }
 
-module.exports = { startServer, launch, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, playRgb, readPng, difference, webDir, playPath };
+module.exports = { startServer, launch, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, play, playRgb, readPng, difference, webDir, playPath, chromiumPath };
