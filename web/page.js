@@ -250,6 +250,9 @@ function keepForOffline() {
         if (worker.state === 'installed') takeOver(worker);
       });
     });
+    // A page served by the worker asks the server at once whether a new build
+    // is there; without the network that fails, and the kept build stays.
+    if (registration.active) return registration.update().catch(() => undefined);
   }).catch((error) => console.warn('no offline copy:', error));
 }
 

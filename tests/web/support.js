@@ -42,9 +42,10 @@ async function launch() {
   return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 }
 
-// Opens the page with the fixed clock and waits for the program's first idle wait.
-async function openPage(browser, url, query = 'time=0') {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+// Opens the page with the fixed clock and waits for the program's first idle wait;
+// in a context of its own from a browser, or in the context given.
+async function openPage(browserOrContext, url, query = 'time=0') {
+  const page = await browserOrContext.newPage({ viewport: { width: 1400, height: 1000 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${url}?${query}`);
