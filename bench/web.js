@@ -1,6 +1,8 @@
-// The browser host's figures: the compressed sizes of kiseki.wasm and kiseki.js,
-// the time from page load to the first menu frame, each demonstration's wall
-// time against its pace, and how busy the main thread is while the menu waits.
+// The browser host's figures: the compressed size of every file the page loads
+// (the service worker's list, the worker itself), the time from page load to the
+// first menu frame from the server and from the offline copy, each
+// demonstration's wall time against its pace, the point lesson's at every pace
+// step, and how busy the main thread is while the menu waits.
 'use strict';
 
 const fs = require('node:fs');
@@ -16,14 +18,16 @@ function median(values) {
 }
 
 (async () => {
+  const worker = fs.readFileSync(path.join(web.webDir, 'sw.js'), 'utf8');
+  const files = [...JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]), 'sw.js'];
   let total = 0;
-  for (const name of ['kiseki.wasm', 'kiseki.js']) {
+  for (const name of files) {
     const bytes = fs.readFileSync(path.join(web.webDir, name));
     const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     total += gzipped;
     console.log(`${name}: ${bytes.length} bytes, ${gzipped} gzipped`);
   }
-  console.log(`kiseki.wasm + kiseki.js gzipped: ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
+  console.log(`all ${files.length} files of the site gzipped: ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
 
   const server = await web.startServer();
   const browser = await web.launch();
@@ -37,18 +41,53 @@ function median(values) {
     console.log(`page load to first menu frame: median ${median(firsts).toFixed(1)} ms, ` +
                 `max ${Math.max(...firsts).toFixed(1)} ms over ${firsts.length} loads (goal: within 300 ms)`);
 
-    for (const lesson of ['1', '2', '3']) {
-      const { page } = await web.openPage(browser, server.url);
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+    const offline = [];
+    {
+      const { page } = await web.openPage(context, server.url);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+      await context.setOffline(true);
+      for (let run = 0; run < 7; ++run) {
+        await page.reload();
+        await web.waitIdle(page);
+        offline.push(await page.evaluate(() => window.kiseki.firstFrameMs));
+      }
+    }
+    await context.close();
+    console.log(`offline, from the kept copy: median ${median(offline).toFixed(1)} ms, ` +
+                `max ${Math.max(...offline).toFixed(1)} ms over ${offline.length} loads (goal: within 300 ms)`);
+
+    // A demonstration from the key that starts its sweep to its last frame. The
+    // key goes in from the page itself, so that its time is the page's own.
+    const demonstration = async (page, lesson, factor) => {
       await web.typeKeys(page, [lesson, '5']);
-      // The key that starts the sweep goes in from the page itself, so that its
-      // time is the page's own.
       const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
-      await web.waitIdle(page, start.count, 60000);
+      await web.waitIdle(page, start.count, 120000);
       const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements }));
       const wall = (end.ms - start.ms) / 1000;
-      const pace = (end.statements - start.statements) / STATEMENTS_PER_SECOND;
-      console.log(`demonstration of lesson ${lesson}: ${wall.toFixed(3)} s wall, ${pace.toFixed(3)} s at the pace ` +
-                  `of ${end.statements - start.statements} statements: ${(((wall - pace) / pace) * 100).toFixed(2)} % off (goal: within 2 %)`);
+      const pace = (end.statements - start.statements) / (STATEMENTS_PER_SECOND * factor);
+      return { wall, pace, statements: end.statements - start.statements, off: ((wall - pace) / pace) * 100 };
+    };
+
+    {
+      const { page } = await web.openPage(browser, server.url);
+      const steps = await page.evaluate(() => window.kiseki.paceNames);
+      const factors = [0.25, 0.5, 1, 2, 4];
+      for (let step = 0; step < steps.length; ++step) {
+        await page.evaluate((k) => window.kiseki.setPace(k), step);
+        const d = await demonstration(page, '1', factors[step]);
+        console.log(`point demonstration at ${steps[step]}: ${d.wall.toFixed(3)} s wall, ${d.pace.toFixed(3)} s at that pace: ` +
+                    `${d.off.toFixed(2)} % off (goal: within 2 %)`);
+        await web.typeKeys(page, ['9']);
+      }
+      await page.close();
+    }
+
+    for (const lesson of ['1', '2', '3']) {
+      const { page } = await web.openPage(browser, server.url);
+      const d = await demonstration(page, lesson, 1);
+      console.log(`demonstration of lesson ${lesson}: ${d.wall.toFixed(3)} s wall, ${d.pace.toFixed(3)} s at the pace ` +
+                  `of ${d.statements} statements: ${d.off.toFixed(2)} % off (goal: within 2 %)`);
       await page.close();
     }
 

@@ -107,24 +107,60 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
     }
   });
 
-  const sizes = [
-    { width: 500, height: 400, ratio: 1, css: 640 },    // too small for the picture: 1 pixel a pixel
-    { width: 1400, height: 1000, ratio: 1, css: 1280 },
-    { width: 2000, height: 1400, ratio: 1, css: 1920 },
-    { width: 2000, height: 1100, ratio: 1, css: 1280 },  // the height decides
-    { width: 1000, height: 800, ratio: 1.5, css: 853.333 },  // 2 device pixels a pixel
+  // The scale is device pixels per program pixel: the largest whole number with
+  // which the canvas and the keypad fit, the keypad below the canvas or beside it.
+  const viewports = [
+    // Phones, upright and on their side.
+    { width: 360, height: 640, ratio: 2, scale: 1 },
+    { width: 360, height: 640, ratio: 3, scale: 1 },
+    { width: 390, height: 844, ratio: 2, scale: 1 },
+    { width: 390, height: 844, ratio: 3, scale: 1 },
+    { width: 844, height: 390, ratio: 2, scale: 1 },
+    { width: 844, height: 390, ratio: 3, scale: 2, beside: true },  // below: 1
+    { width: 932, height: 430, ratio: 2, scale: 2, beside: true },  // below: 1
+    { width: 932, height: 430, ratio: 3, scale: 3, beside: true },  // below: 2
+    // Tablets and desktops.
+    { width: 768, height: 1024, ratio: 1, scale: 1 },
+    { width: 768, height: 1024, ratio: 2, scale: 2 },
+    { width: 1024, height: 768, ratio: 1, scale: 1 },
+    { width: 1024, height: 768, ratio: 2, scale: 3 },  // beside: 2
+    { width: 1366, height: 768, ratio: 1, scale: 1 },
+    { width: 1366, height: 768, ratio: 2, scale: 3 },
+    { width: 1920, height: 1080, ratio: 1, scale: 2 },
+    { width: 1920, height: 1080, ratio: 2, scale: 5 },
+    { width: 1400, height: 1000, ratio: 1, scale: 2 },
+    { width: 2000, height: 1400, ratio: 1, scale: 3 },
+    { width: 2000, height: 1100, ratio: 1, scale: 2 },  // the height decides
+    { width: 1000, height: 800, ratio: 1.5, scale: 2 },
+    // Too small for the picture: 1 pixel a pixel, whatever is cut off.
+    { width: 500, height: 400, ratio: 1, scale: 1, cut: true },
   ];
-  for (const { width, height, ratio, css } of sizes) {
+  for (const { width, height, ratio, scale, beside = false, cut = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
       const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       try {
         await page.goto(`${server.url}?time=0`);
-        const box = await page.evaluate(() => {
-          const r = document.getElementById('screen').getBoundingClientRect();
-          return { width: r.width, height: r.height };
+        await web.waitIdle(page);  // the pace buttons are there
+        const layout = await page.evaluate(() => {
+          const box = (id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+          };
+          return {
+            canvas: box('screen'), keypad: box('keypad'), toolbar: box('toolbar'),
+            scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+          };
         });
-        assert.ok(Math.abs(box.width - css) < 0.01, `canvas ${box.width} CSS pixels wide, expected ${css}`);
-        assert.ok(Math.abs(box.height - (css * 400) / 640) < 0.01);
+        // In device pixels; layout keeps CSS sizes to 1/64 of a pixel.
+        assert.ok(Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`);
+        assert.ok(Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+        assert.equal(layout.keypad.left >= layout.canvas.right, beside, `keypad beside the canvas: ${!beside} expected ${beside}`);
+        if (cut) return;
+        assert.equal(layout.scrolls, false);
+        for (const part of ['canvas', 'keypad', 'toolbar']) {
+          const r = layout[part];
+          assert.ok(r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height, `${part} ${JSON.stringify(r)} outside ${width} x ${height}`);
+        }
       } finally {
         await page.close();
       }
