@@ -144,6 +144,7 @@ const kiseki = {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
       document.getElementById('ended').hidden = false;
+      fit();
     }
   },
 };

@@ -337,6 +337,33 @@ test('the live region holds the character screen\'s rows as kiseki-play has them
   });
 });
 
+test('keyboard users: Tab reaches the tools, the focus shows, a focused tool keeps Enter', async () => {
+  const { page, errors } = await web.openPage(browser, server.url);
+  try {
+    const focused = () => page.evaluate(() => {
+      const element = document.activeElement;
+      const style = getComputedStyle(element);
+      return { name: element.getAttribute('aria-label') || element.textContent, outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+    });
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), { name: '全画面', outline: true });
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), { name: '½×', outline: true });
+    const idle = await page.evaluate(() => window.kiseki.idleCount);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getAttribute('#pace button[aria-pressed="true"]', 'data-step'), '1');
+    // The Enter went to the button, not to the program, which would have woken
+    // up to read it and waited again.
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.kiseki.idleCount), idle);
+    await assertSameAsPlay(page, [], 'the menu after Enter on a tool');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('axe-core finds no accessibility violations', async (t) => {
   // axe-core wants a page of a context of the test's own.
   const inContext = async (run) => {
@@ -385,8 +412,10 @@ test('axe-core finds no accessibility violations', async (t) => {
 });
 
 test('the site archive holds the whole site and runs from any static server', async () => {
-  const archives = fs.readdirSync(web.webDir).filter((name) => /^kiseki-web-.*\.zip$/.test(name));
-  assert.equal(archives.length, 1, `archives in the build folder: ${archives.join(', ')}`);
+  // The newest, should an older version's be left in the build folder.
+  const archives = fs.readdirSync(web.webDir).filter((name) => /^kiseki-web-.*\.zip$/.test(name))
+    .sort((a, b) => fs.statSync(path.join(web.webDir, b)).mtimeMs - fs.statSync(path.join(web.webDir, a)).mtimeMs);
+  assert.ok(archives.length > 0, 'no kiseki-web-<version>.zip in the build folder');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-archive-'));
   try {
     execFileSync('cmake', ['-E', 'tar', 'xf', path.join(web.webDir, archives[0])], { cwd: dir });
