@@ -21,7 +21,15 @@ Json number(float value) {
 // One line for each entry and for each variable, every value on its line.
 std::string layout(const Json& state) {
   // Invalid UTF-8 in a text row would end the run with an exception: replace it.
-  auto text = [](const Json& value) { return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace); };
+  auto text = [](const Json& value) {
+    if (!value.is_array()) return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+    std::string list = "[";
+    for (const Json& element : value) {
+      if (list.size() > 1) list += ", ";
+      list += element.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+    }
+    return list + "]";
+  };
   std::string out = "{";
   const char* separator = "\n  ";
   for (const auto& [key, value] : state.items()) {
