@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "control/entry_points.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
+#include "hosts/pictures/gif_recording.h"
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_image.h"
 #include "hosts/pictures/whole_file.h"
@@ -19,7 +21,8 @@ namespace kiseki {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print] [KEY...]\n";
+    "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
+    "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -28,6 +31,10 @@ constexpr const char* kHelp =
     "  --out DIR        where screen.png, plane.pgm and state.json go (default .)\n"
     "  --frames DIR     every presented frame as DIR/frame-00001.png, ...\n"
     "  --palette NAME   screen (default) or print: white paper, every colour dark enough to read on it\n"
+    "  --gif FILE       every presented frame as an animated GIF, at its time on the runner's clock\n"
+    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (default 0.5)\n"
+    "  --gif-last S     seconds the last frame is shown (default 3)\n"
+    "  --gif-once       play the GIF once instead of over and over\n"
     "  KEY              1-9, a letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 at once; K@N after N statements\n"
     "\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
@@ -66,6 +73,8 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   std::filesystem::path frames_dir;
   std::vector<ScriptedKeys> script;
   Palette palette = kScreenPalette;
+  std::filesystem::path gif_path;
+  GifTiming timing;
 
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
@@ -74,7 +83,12 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       err << kUsage << kHelp;
       return 0;
     }
-    if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette") {
+    if (arg == "--gif-once") {
+      timing.loop = false;
+      continue;
+    }
+    if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
+        arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
       if (!has_value) return usage_error(err, std::string(arg) + " needs a value");
       const std::string_view value = args[++k];
       if (arg == "--time" && !parse_double(value, clock_value)) return usage_error(err, "--time needs a number");
@@ -82,6 +96,12 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
         return usage_error(err, "--rnd needs numbers from 0 up to, not including, 1");
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
+      if (arg == "--gif") gif_path = std::string(value);
+      if ((arg == "--gif-hold" || arg == "--gif-last") &&
+          !parse_double(value, arg == "--gif-hold" ? timing.key_hold_s : timing.last_s))
+        return usage_error(err, std::string(arg) + " needs a number of seconds");
+      if ((arg == "--gif-hold" && timing.key_hold_s < 0) || (arg == "--gif-last" && timing.last_s < 0))
+        return usage_error(err, std::string(arg) + " needs a number of seconds");
       if (arg == "--palette") {
         const auto named = palette_named(value);
         if (!named) return usage_error(err, "--palette needs screen or print");
@@ -105,19 +125,25 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   if (failed.empty() && !frames_dir.empty()) failed = make_folder(frames_dir);
 
   HeadlessHost host(std::move(script), clock_value);
-  if (!frames_dir.empty()) {
-    host.on_frame = [&](const Picture& picture) {
-      char name[32];
-      std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(host.frames()));
-      write(frames_dir / name, encode_png(picture, palette));
-    };
+  std::optional<GifRecording> gif;
+  if (!gif_path.empty()) {
+    gif.emplace(palette, timing);
+    host.on_key_wait = [&gif] { gif->hold_for_key(); };
   }
+  host.on_frame = [&](const Picture& picture) {
+    if (gif) gif->add_frame(picture, host.now_s());
+    if (frames_dir.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(host.frames()));
+    write(frames_dir / name, encode_png(picture, palette));
+  };
   Runtime runtime(host, options);
   const Outcome outcome = runtime.run(BAS_MAIN);
 
   write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended));
   write(out_dir / "screen.png", encode_png(runtime.picture(), palette));
   write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
+  if (gif && !gif->empty()) write(gif_path, gif->finish());
   if (outcome == Outcome::Fatal) {
     err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
     if (!failed.empty()) err << "kiseki-play: " << failed << "\n";
