@@ -23,6 +23,7 @@
 
 #include "hosts/headless/play.h"
 #include "hosts/pictures/whole_file.h"
+#include "child_process.h"
 #include "pictures_support.h"
 
 namespace kiseki {
@@ -31,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::decode_png_file;
 using testing::file_bytes;
-
-constexpr uid_t kOrdinaryUser = 65534;  // nobody
+using testing::in_child;
+using testing::ChildResult;
 
 int play(const std::vector<std::string>& args, std::ostream& err) {
   std::vector<std::string_view> views(args.begin(), args.end());
@@ -43,39 +44,6 @@ std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = file_bytes(entry.path());
   return files;
-}
-
-struct ChildResult {
-  int exit_status = -1;
-  std::string err;
-};
-
-// Runs `body` in a child process, as the ordinary user when asked (dropping root
-// if the tests run as root); returns its exit status and what it wrote to `err`.
-ChildResult in_child(const std::function<int(std::ostream&)>& body, bool as_ordinary_user) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
-    if (as_ordinary_user && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
-      ::_exit(120);
-    std::ostringstream err;
-    const int status = body(err);
-    const std::string text = err.str();
-    if (::write(pipe_fds[1], text.data(), text.size()) < 0) ::_exit(121);
-    ::_exit(status);
-  }
-  ::close(pipe_fds[1]);
-  ChildResult result;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  return result;
 }
 
 class WholeFiles : public ::testing::Test {
