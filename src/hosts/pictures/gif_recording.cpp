@@ -196,7 +196,7 @@ std::vector<unsigned char> GifRecording::finish(std::optional<double> end_s) con
   Picture wanted{};
   Picture shown{};
   struct Encoded {
-    std::vector<unsigned char> block;  // written with the delay it had when encoded
+    std::vector<unsigned char> block;  // its delay is filled in when the file is put together
     int delay;
     GifPixelType corner;  // the slot of the top left pixel once it is drawn
   };
