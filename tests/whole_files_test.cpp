@@ -115,7 +115,10 @@ TEST_F(WholeFiles, AFolderTheUserMayNotWriteIntoKeepsItsFiles) {
       true);
   ASSERT_NE(result.exit_status, 120) << "cannot become an ordinary user";
   EXPECT_EQ(result.exit_status, kExitCannotWrite);
-  EXPECT_EQ(result.err, "kiseki-play: cannot write " + (out() / "state.json").string() + ": Permission denied\n");
+  std::string refused;
+  for (const char* name : {"state.json", "screen.png", "plane.pgm"})
+    refused += "kiseki-play: cannot write " + (out() / name).string() + ": Permission denied\n";
+  EXPECT_EQ(result.err, refused);
   EXPECT_EQ(files_in(out()), previous);
 
   // --frames into such a folder fails the same way, naming the first frame.
@@ -125,7 +128,9 @@ TEST_F(WholeFiles, AFolderTheUserMayNotWriteIntoKeepsItsFiles) {
       [&](std::ostream& err) { return play({"--out", (dir_ / "elsewhere").string(), "--frames", out().string()}, err); },
       true);
   EXPECT_EQ(frames.exit_status, kExitCannotWrite);
-  EXPECT_EQ(frames.err, "kiseki-play: cannot write " + (out() / "frame-00001.png").string() + ": Permission denied\n");
+  EXPECT_EQ(frames.err, "kiseki-play: cannot write " + (out() / "frame-00001.png").string() + ": Permission denied\n")
+      << "one message for the frames, and the other files are written";
+  EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "screen.png"));
 }
 
 TEST_F(WholeFiles, AKillWhileFramesAreWrittenLeavesOnlyWholeFramesUnderTheirNames) {

@@ -114,15 +114,18 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     script.push_back(*keys);
   }
 
-  // The first file that could not be written; the run goes on without more
-  // frames, so that the other files still come out.
-  std::string failed;
-  auto write = [&failed](const std::filesystem::path& path, auto&& bytes) {
-    if (!failed.empty()) return;
-    failed = write_whole_file(path, bytes);
+  // Every file or folder that could not be written, each named on a line of its
+  // own. After a frame fails no more frames are tried; the other files still are.
+  std::vector<std::string> failures;
+  auto succeeded = [&failures](std::string failure) {
+    if (!failure.empty()) failures.push_back(std::move(failure));
+    return failure.empty();
   };
-  failed = make_folder(out_dir);
-  if (failed.empty() && !frames_dir.empty()) failed = make_folder(frames_dir);
+  auto write = [&succeeded](const std::filesystem::path& path, auto&& bytes) {
+    return succeeded(write_whole_file(path, bytes));
+  };
+  const bool out_ok = succeeded(make_folder(out_dir));
+  bool frames_ok = !frames_dir.empty() && succeeded(make_folder(frames_dir));
 
   HeadlessHost host(std::move(script), clock_value);
   std::optional<GifRecording> gif;
@@ -132,28 +135,24 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   }
   host.on_frame = [&](const Picture& picture) {
     if (gif) gif->add_frame(picture, host.now_s());
-    if (frames_dir.empty()) return;
+    if (!frames_ok) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(host.frames()));
-    write(frames_dir / name, encode_png(picture, palette));
+    frames_ok = write(frames_dir / name, encode_png(picture, palette));
   };
   Runtime runtime(host, options);
   const Outcome outcome = runtime.run(BAS_MAIN);
 
-  write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended));
-  write(out_dir / "screen.png", encode_png(runtime.picture(), palette));
-  write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
+  if (out_ok) {
+    write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended));
+    write(out_dir / "screen.png", encode_png(runtime.picture(), palette));
+    write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
+  }
   if (gif && !gif->empty()) write(gif_path, gif->finish());
-  if (outcome == Outcome::Fatal) {
-    err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
-    if (!failed.empty()) err << "kiseki-play: " << failed << "\n";
-    return kExitFatal;
-  }
-  if (!failed.empty()) {
-    err << "kiseki-play: " << failed << "\n";
-    return kExitCannotWrite;
-  }
-  return 0;
+  if (outcome == Outcome::Fatal) err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
+  for (const std::string& failure : failures) err << "kiseki-play: " << failure << "\n";
+  if (outcome == Outcome::Fatal) return kExitFatal;
+  return failures.empty() ? 0 : kExitCannotWrite;
 }
 
 }  // namespace kiseki
