@@ -65,9 +65,26 @@ function savePicture() {
   canvas.toBlob((blob) => download(blob, timestampedName('.png')), 'image/png');
 }
 
-// The GIF of a recording: one palette of the colours in use, delays of at least
-// 2/100 s with every frame starting within 1/100 s of its real time (a frame
-// shown for less is left out), unchanged pixels transparent.
+// Where two pictures differ: the smallest rectangle around every changed pixel
+// (they differ somewhere).
+function changed(before, after) {
+  let left = WIDTH, right = -1, top = HEIGHT, bottom = -1;
+  for (let y = 0; y < HEIGHT; ++y) {
+    for (let x = 0, at = y * WIDTH; x < WIDTH; ++x, ++at) {
+      if (before[at] === after[at]) continue;
+      if (x < left) left = x;
+      if (x > right) right = x;
+      if (y < top) top = y;
+      bottom = y;
+    }
+  }
+  return { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
+}
+
+// The GIF of a recording, as kiseki-play writes one: one palette of the colours
+// in use, delays of at least 2/100 s with every frame starting within 1/100 s of
+// its real time (a frame shown for less is left out), each image the rectangle
+// that changed, its unchanged pixels transparent where that is smaller.
 function encodeGif(frames, endMs, palette) {
   const used = new Set();
   for (const { indices } of frames) for (const c of new Set(indices)) used.add(c);
@@ -96,27 +113,56 @@ function encodeGif(frames, endMs, palette) {
   }
 
   const gif = GIFEncoder();
+  // The palette goes with the first image only: with a later one gifenc would
+  // write it again as the image's own.
+  const options = (delay, transparentIndex, palette) => ({
+    palette, colorDepth: Math.max(2, bits), delay: delay * 10, repeat: 0, dispose: 1,
+    transparent: transparentIndex >= 0, transparentIndex: Math.max(0, transparentIndex),
+  });
+  // An image of the rectangle (x, y, w, h): gifenc writes every image at the top
+  // left corner, so its position is set in the image descriptor that follows
+  // the 8 bytes of the graphic control extension.
+  const block = (pixels, rect, delay, transparentIndex) => {
+    const scratch = GIFEncoder({ auto: false });
+    scratch.writeFrame(pixels, rect.w, rect.h, options(delay, transparentIndex));
+    const bytes = scratch.bytes();
+    bytes.set([rect.x & 0xff, rect.x >> 8, rect.y & 0xff, rect.y >> 8], 9);
+    return bytes;
+  };
   let before = null;
   for (const { indices, delay } of images) {
-    const pixels = new Uint8Array(indices.length);
-    for (let i = 0; i < pixels.length; ++i) pixels[i] = slotOf[indices[i]];
-    let transparentIndex = -1;
-    if (before) {
-      const drawn = new Uint8Array(slots);
-      for (let i = 0; i < pixels.length; ++i) if (indices[i] !== before[i]) drawn[pixels[i]] = 1;
-      transparentIndex = drawn.indexOf(0);
-      if (transparentIndex >= 0) for (let i = 0; i < pixels.length; ++i) if (indices[i] === before[i]) pixels[i] = transparentIndex;
-    }
     // The delay goes in as milliseconds, which gifenc rounds to hundredths. One
-    // longer than the field holds (655.35 s) goes on in copies of the frame.
-    for (let left = delay; left > 0;) {
-      const part = left > 65535 ? 65000 : left;
-      gif.writeFrame(pixels, WIDTH, HEIGHT, {
-        palette: table, colorDepth: Math.max(2, bits), delay: part * 10, repeat: 0, dispose: 1,
-        transparent: transparentIndex >= 0, transparentIndex: Math.max(0, transparentIndex),
-      });
-      left -= part;
+    // longer than the field holds (655.35 s) goes on in one-pixel images that
+    // draw the top left pixel as it is.
+    const parts = [];
+    for (let left = delay; left > 0; left -= parts[parts.length - 1]) parts.push(left > 65535 ? 65000 : left);
+    if (!before) {
+      gif.writeFrame(Uint8Array.from(indices, (c) => slotOf[c]), WIDTH, HEIGHT, options(parts[0], -1, table));
+    } else {
+      const rect = changed(before, indices);
+      const opaque = new Uint8Array(rect.w * rect.h);
+      const drawn = new Uint8Array(slots);
+      for (let y = 0, i = 0; y < rect.h; ++y) {
+        for (let x = 0; x < rect.w; ++x, ++i) {
+          const at = (rect.y + y) * WIDTH + rect.x + x;
+          opaque[i] = slotOf[indices[at]];
+          if (indices[at] !== before[at]) drawn[opaque[i]] = 1;
+        }
+      }
+      let best = block(opaque, rect, parts[0], -1);
+      // Unchanged pixels in a slot no changed pixel takes, marked transparent,
+      // where that comes out smaller.
+      const free = drawn.indexOf(0);
+      if (free >= 0) {
+        const seeThrough = opaque.slice();
+        for (let y = 0, i = 0; y < rect.h; ++y)
+          for (let x = 0; x < rect.w; ++x, ++i) if (indices[(rect.y + y) * WIDTH + rect.x + x] === before[(rect.y + y) * WIDTH + rect.x + x]) seeThrough[i] = free;
+        const other = block(seeThrough, rect, parts[0], free);
+        if (other.length < best.length) best = other;
+      }
+      gif.stream.writeBytesView(best);
     }
+    for (const part of parts.slice(1)) gif.stream.writeBytesView(block(Uint8Array.of(slotOf[indices[0]]), { x: 0, y: 0, w: 1, h: 1 }, part, -1));
     before = indices;
   }
   gif.finish();

@@ -64,6 +64,17 @@ async function downloadOf(page, button) {
   return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
 }
 
+// The size of kiseki-play's --gif for the keys.
+function playGifSize(keys) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-export-'));
+  try {
+    execFileSync(web.playPath, ['--time', '0', '--out', out, '--gif', path.join(out, 'run.gif'), ...keys]);
+    return fs.statSync(path.join(out, 'run.gif')).size;
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+}
+
 function withoutRepeats(frames) {
   return frames.filter((frame, k) => k === 0 || !frame.equals(frames[k - 1]));
 }
@@ -121,11 +132,16 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
         ]);
         const stopMs = await page.evaluate(() => window.stopMs);
         assert.match(download.suggestedFilename(), /^kiseki-\d{8}-\d{6}\.gif$/);
-        const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
+        const gifBytes = fs.readFileSync(await download.path());
+        const frames = await decodeInBrowser(page, gifBytes, 'image/gif');
         for (const frame of frames) assert.ok(frame.ms >= 20, `a frame of ${frame.ms} ms: players show under 20 ms as 100`);
         const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
         assert.ok(Math.abs(total - (stopMs - startMs)) <= 20, `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms`);
 
+        // Written as kiseki-play writes its GIFs (changed rectangles, transparency
+        // where smaller): about as small.
+        const reference = playGifSize(keys);
+        assert.ok(gifBytes.length <= reference * 1.1, `${gifBytes.length} bytes against kiseki-play's ${reference}`);
         const shown = withoutRepeats(frames.map((frame) => frame.rgb));
         const expected = withoutRepeats(play(keys).frames);
         if (exact) {
