@@ -13,7 +13,7 @@ ensure_packages() {
 }
 
 # What building the program and its tests needs.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev zlib1g-dev libpng-dev unifont libsdl2-dev)
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client library for its close-the-window helper.

@@ -1,14 +1,20 @@
 // kiseki-play: arguments, scripted keys and the files it writes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "control/globals.h"
 #include "hosts/headless/play.h"
 #include "hosts/headless/script.h"
+#include "hosts/pictures/palette.h"
+#include "pictures_support.h"
+#include "test_support.h"
 #include "runtime/screen.h"
 
 namespace kiseki {
@@ -52,16 +58,33 @@ TEST_F(Play, WritesPictureGraphicsPlaneAndStateWhenTheKeysAreUsedUp) {
   const std::string header = "P5\n640 400\n255\n";
   ASSERT_EQ(pgm.size(), header.size() + 640u * 400u);
   EXPECT_EQ(pgm.substr(0, header.size()), header);
-  const std::string json = state();
-  EXPECT_NE(json.find("\"ended\": false"), std::string::npos);
-  EXPECT_NE(json.find("\"A$\": \"\""), std::string::npos);
-  EXPECT_NE(json.find("\"t0000\": 0"), std::string::npos);
-  EXPECT_NE(json.find("\"DA\": [0, 0,"), std::string::npos);
-  EXPECT_NE(json.find("\"frames\": 1,"), std::string::npos);
-  EXPECT_NE(json.find("\"                    １．１点から等しい距離にある点の集合                        \""),
-            std::string::npos);
-  EXPECT_NE(json.find("\"" + std::string(20, '7') + std::string(34, '2') + std::string(26, '7') + "\""),
-            std::string::npos);
+  const auto json = nlohmann::json::parse(state());
+  EXPECT_EQ(json["ended"], false);
+  EXPECT_EQ(json["vars"]["A$"], "");
+  EXPECT_EQ(json["vars"]["t0000"], 0);
+  EXPECT_EQ(json["vars"]["DA"], nlohmann::json(std::vector<int>(31, 0)));
+  EXPECT_EQ(json["frames"], 1);
+  EXPECT_EQ(json["text"][5], "                    １．１点から等しい距離にある点の集合                        ");
+  EXPECT_EQ(json["colors"][13], std::string(20, '7') + std::string(34, '2') + std::string(26, '7'));
+}
+
+TEST_F(Play, WritesEveryVariableAsTheSinglePrecisionValueItHolds) {
+  ASSERT_EQ(play({"--rnd", "0.1,0.3", "1", "DOWN", "ENTER", "DOWN"}), 0);
+  const auto json = nlohmann::json::parse(state());
+  const auto& vars = json["vars"];
+  for (const VariableEntry& entry : PvMCB.variable_table) {
+    if (entry.type == VarType::String) {
+      EXPECT_EQ(vars[std::string(entry.name) + "$"], *static_cast<const std::string*>(entry.address));
+    } else if (entry.kind == VarKind::Array) {
+      const auto& elements = static_cast<const SngArray*>(entry.address)->elements;
+      ASSERT_EQ(vars[entry.name].size(), elements.size()) << entry.name;
+      for (std::size_t k = 0; k < elements.size(); ++k)
+        EXPECT_EQ(static_cast<float>(vars[entry.name][k].get<double>()), elements[k].value()) << entry.name << "(" << k << ")";
+    } else {
+      EXPECT_EQ(static_cast<float>(vars[entry.name].get<double>()), static_cast<const Sng*>(entry.address)->value()) << entry.name;
+    }
+  }
+  EXPECT_NE(vars["XX"].get<double>(), 0.0);  // the figure moved: real fractions were written
 }
 
 TEST_F(Play, ReportsTheEndOfTheProgram) {
@@ -78,10 +101,61 @@ TEST_F(Play, WritesEachPresentedFrame) {
   EXPECT_FALSE(fs::exists(frames / "frame-00005.png"));
 }
 
+TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
+  struct Case {
+    std::vector<std::string> palette_args;
+    Palette palette;
+  };
+  const std::vector<Case> cases = {{{}, kScreenPalette}, {{"--palette", "screen"}, kScreenPalette},
+                                   {{"--palette", "print"}, kPrintPalette}};
+  const std::vector<std::string> keys = {"--time", "2", "2", "RIGHT", "ENTER", "5", "ENTER"};
+  Picture expected{};
+  {
+    testing::Machine machine(testing::script({"2", "RIGHT", "ENTER", "5", "ENTER"}), {}, 2.0);
+    machine.run();
+    expected = machine.runtime.picture();
+  }
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.palette_args;
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_EQ(play(args), 0);
+    const std::string png = read_file(dir_ / "screen.png");
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], 4) << "bits a pixel";
+    EXPECT_EQ(png[25], 3) << "colour type: indexed";
+    const auto decoded = testing::decode_png(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(*decoded == testing::rgb_of(expected, c.palette)) << (c.palette_args.empty() ? "default" : c.palette_args[1]);
+  }
+}
+
+TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
+  fs::create_directories(dir_);
+  const fs::path plain_file = dir_ / "a-file";
+  std::ofstream(plain_file) << "x";
+  fs::create_directories(dir_ / "blocked" / "screen.png");  // a folder where the picture goes
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--frames", "/dev/full"}, "cannot create the folder /dev/full: "},
+      {{"--out", "/dev/full"}, "cannot create the folder /dev/full: "},
+      {{"--out", (plain_file / "out").string()}, "cannot create the folder " + (plain_file / "out").string() + ": "},
+      {{"--out", (dir_ / "blocked").string()}, "cannot write " + (dir_ / "blocked" / "screen.png").string() + ": "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> views(c.args.begin(), c.args.end());
+    err_.str("");
+    EXPECT_EQ(play_main(views, err_), kExitCannotWrite) << c.args[1];
+    EXPECT_EQ(err_.str().rfind("kiseki-play: " + c.message, 0), 0u) << err_.str();
+  }
+}
+
 TEST_F(Play, RejectsBadArgumentsWithAUsageLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--time"}, {"--time", "soon"}, {"--rnd", "1"}, {"--rnd", "0.5,-0.1"}, {"--rnd", "0.2,"}, {"UPWARD"}, {"1@"},
-      {"1@x"}, {"++"}, {"--bogus"}};
+      {"1@x"}, {"++"}, {"--bogus"}, {"--palette"}, {"--palette", "sepia"}};
   for (const auto& args : bad) {
     EXPECT_EQ(play(args), kExitUsage) << args[0];
     EXPECT_NE(err_.str().find("usage: kiseki-play"), std::string::npos);

@@ -47,8 +47,11 @@ TEST(WindowOptions, ReadsEveryOption) {
   EXPECT_FALSE(none.options->fullscreen);
   EXPECT_FALSE(none.options->clock_value);
 
-  const ParsedOptions all = parse({"--scale", "3", "--fullscreen", "--time", "4242.5"});
+  EXPECT_FALSE(none.options->save_dir);
+
+  const ParsedOptions all = parse({"--scale", "3", "--fullscreen", "--time", "4242.5", "--save-dir", "/tmp/class 3"});
   ASSERT_TRUE(all.options) << all.error;
+  EXPECT_EQ(all.options->save_dir, "/tmp/class 3");
   EXPECT_EQ(all.options->scale, 3);
   EXPECT_TRUE(all.options->fullscreen);
   EXPECT_EQ(all.options->clock_value, 4242.5);
@@ -60,6 +63,7 @@ TEST(WindowOptions, RefusesBadArguments) {
   const std::vector<std::vector<std::string_view>> refused = {
       {"--scale"}, {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--scale", "1.5"},
       {"--time"},  {"--time", ""},   {"--time", "nan"}, {"--time", "5s"}, {"--frobnicate"}, {"1"},
+      {"--save-dir"}, {"--save-dir", ""},
   };
   for (const auto& args : refused) {
     const ParsedOptions parsed = parse(args);
@@ -83,10 +87,12 @@ TEST(PaceSteps, StepFromAQuarterToFourTimesAndStopAtTheEnds) {
   }
 }
 
-TEST(PaceSteps, TitleNamesThePaceOnlyWhileItIsNot1x) {
+TEST(PaceSteps, TitleNamesThePaceOnlyWhileItIsNot1xAndANoteOnSavedFiles) {
   EXPECT_EQ(window_title(kNormalPace), "kiseki 軌跡");
   EXPECT_EQ(window_title(0), "kiseki 軌跡 (速さ ¼×)");
   EXPECT_EQ(window_title(4), "kiseki 軌跡 (速さ 4×)");
+  EXPECT_EQ(window_title(kNormalPace, "録画中"), "kiseki 軌跡 (録画中)");
+  EXPECT_EQ(window_title(3, "保存しました: /a/b.png"), "kiseki 軌跡 (速さ 2×) (保存しました: /a/b.png)");
 }
 
 }  // namespace

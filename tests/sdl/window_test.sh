@@ -2,7 +2,8 @@
 # The real kiseki window on an Xvfb display of its own. Keys are typed through
 # XTest; the window's picture, scaled down, must equal pixel for pixel what
 # kiseki-play renders for the same keys, and every picture pixel must be a whole
-# square block of window pixels. Then the pace keys in the title bar, closing the
+# square block of window pixels. Then the pace keys in the title bar, saving
+# pictures and recordings, closing the
 # window, the program's own end, a fatal fault and the command line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE
@@ -174,6 +175,50 @@ if start --time 5; then
 fi
 stop
 report "the pace keys step through 1/4x to 4x in the title bar"
+
+# --- Saving: F12 writes the picture shown as a PNG into --save-dir, Shift+F12
+# starts and stops a GIF of what the window shows; the title bar says where each
+# file went and while it records; neither key reaches the program.
+saves="$work/saves"
+newest() { ls -t "$saves"/kiseki-*."$1" 2>/dev/null | head -1; }
+appears() {  # appears EXT: a saved file of that kind within 5 s, its path in $file
+  file=''
+  for _ in $(seq 50); do
+    file=$(newest "$1")
+    [ -n "$file" ] && return 0
+    sleep 0.1
+  done
+  detail="no .$1 file in $saves"
+  return 1
+}
+rm -rf "$saves" "$work/lesson" "$work/turned"
+"$play" --time 5 --out "$work/lesson" 1 >/dev/null 2>&1
+"$play" --time 5 --out "$work/turned" 1 DOWN DOWN >/dev/null 2>&1
+if start --time 5 --save-dir "$saves"; then
+  type_keys 1 F12
+  if appears png && title_is "kiseki 軌跡 (保存しました: $file)"; then
+    differ=$(compare -metric AE "$file" "$work/lesson/screen.png" null: 2>&1)
+    [ "$differ" = 0 ] || detail="the saved PNG differs from kiseki-play's picture in $differ pixels"
+  fi
+  if [ -z "$detail" ]; then
+    type_keys shift+F12
+    title_is "kiseki 軌跡 (録画中)" && type_keys Down Down && sleep 0.5 && type_keys shift+F12
+  fi
+  if [ -z "$detail" ] && appears gif && title_is "kiseki 軌跡 (保存しました: $file)"; then
+    convert "$file" -coalesce "$work/gif-%03d.png"
+    frames=$(ls "$work"/gif-*.png | wc -l)
+    last=$(ls "$work"/gif-*.png | tail -1)
+    differ=$(compare -metric AE "$last" "$work/turned/screen.png" null: 2>&1)
+    if [ "$frames" -lt 3 ]; then
+      detail="the GIF has $frames frames, not the picture and two turns"
+    elif [ "$differ" != 0 ]; then
+      detail="the GIF's last frame differs from kiseki-play's in $differ pixels"
+    fi
+  fi
+  [ -z "$detail" ] && shows "$work/turned/screen.png"
+fi
+stop
+report "F12 saves the picture, Shift+F12 records a GIF, and neither reaches the program"
 
 # --- Ending: closing the window at once with status 0, idle or busy; the
 # program's own end with status 0.

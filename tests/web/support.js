@@ -114,36 +114,44 @@ function playRgb(keys, time = 0) {
   return play(keys, time).picture;
 }
 
-// Reads an 8-bit RGB or RGBA, non-interlaced PNG into { width, height, rgb }.
+// Reads a non-interlaced PNG, 8-bit RGB or RGBA or indexed (1 to 8 bits a
+// pixel), into { width, height, rgb }.
 function readPng(bytes) {
   if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let offset = 8;
-  let width = 0, height = 0, channels = 3;
+  let width = 0, height = 0, depth = 0, type = 0;
+  let palette = null;
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const chunk = bytes.toString('latin1', offset + 4, offset + 8);
     const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
+    if (chunk === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('only 8-bit RGB or RGBA PNGs are read');
-      channels = body[9] === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
+      depth = body[8];
+      type = body[9];
+      const direct = (type === 2 || type === 6) && depth === 8;
+      if (!(direct || type === 3) || body[12] !== 0) throw new Error('only 8-bit RGB or RGBA and indexed PNGs are read');
+    } else if (chunk === 'PLTE') {
+      palette = body;
+    } else if (chunk === 'IDAT') {
       data.push(body);
     }
     offset += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
+  const bitsPerPixel = type === 2 ? 24 : type === 6 ? 32 : depth;
+  const stride = Math.ceil((width * bitsPerPixel) / 8);
+  const step = Math.max(1, bitsPerPixel >> 3);  // bytes to the left neighbour for the filters
+  const lines = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const a = x >= step ? lines[y * stride + x - step] : 0;
+      const b = y > 0 ? lines[(y - 1) * stride + x] : 0;
+      const c = x >= step && y > 0 ? lines[(y - 1) * stride + x - step] : 0;
       let value = line[x];
       if (filter === 1) value += a;
       else if (filter === 2) value += b;
@@ -152,12 +160,20 @@ function readPng(bytes) {
         const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       } else if (filter !== 0) throw new Error(`PNG filter ${filter}`);
-      pixels[y * stride + x] = value & 0xff;
+      lines[y * stride + x] = value & 0xff;
     }
   }
-  if (channels === 3) return { width, height, rgb: pixels };
+  if (type === 2) return { width, height, rgb: lines };
   const rgb = Buffer.alloc(width * height * 3);
-  for (let k = 0; k < width * height; ++k) pixels.copy(rgb, k * 3, k * 4, k * 4 + 3);
+  for (let k = 0; k < width * height; ++k) {
+    if (type === 6) {
+      lines.copy(rgb, k * 3, k * 4, k * 4 + 3);
+    } else {
+      const y = Math.floor(k / width), bit = (k % width) * depth;
+      const index = (lines[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+      palette.copy(rgb, k * 3, index * 3, index * 3 + 3);
+    }
+  }
   return { width, height, rgb };
 }
 

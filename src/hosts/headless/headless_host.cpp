@@ -34,6 +34,7 @@ Host::AfterWait HeadlessHost::wait_events_until(KeyFifo& keys, std::uint64_t sta
     sleep_until_s(deadline_s);
     return AfterWait::Continue;
   }
+  if (on_key_wait) on_key_wait();
   if (next_ == script_.size()) return AfterWait::EndRun;
   // A timed token arrives by itself as statements run; a plain one is typed now.
   if (!script_[next_].after_statements) type(keys, statements);

@@ -26,8 +26,10 @@ class HeadlessHost : public Host {
   double clock_value() override { return clock_value_; }
   void report_fatal(std::string_view report, std::string_view details) override;
 
-  // Called with every presented frame.
+  // Called with every presented frame (now_s() is its time).
   std::function<void(const Picture&)> on_frame;
+  // Called when the program waits for a key with nothing new to show.
+  std::function<void()> on_key_wait;
 
   std::uint64_t frames() const { return frames_; }
   const std::string& fatal_report() const { return fatal_report_; }

@@ -4,19 +4,42 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "control/entry_points.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
+#include "hosts/pictures/gif_recording.h"
+#include "hosts/pictures/palette.h"
+#include "hosts/pictures/png_image.h"
+#include "hosts/pictures/whole_file.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
 namespace {
 
-constexpr const char* kUsage = "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [KEY...]\n";
+constexpr const char* kUsage =
+    "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
+    "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "  --time N         the clock value that seeds the random figures (default 0)\n"
+    "  --rnd V,...      the first values RND returns, each from 0 up to, not including, 1\n"
+    "  --out DIR        where screen.png, plane.pgm and state.json go (default .)\n"
+    "  --frames DIR     every presented frame as DIR/frame-00001.png, ...\n"
+    "  --palette NAME   screen (default) or print: white paper, every colour dark enough to read on it\n"
+    "  --gif FILE       every presented frame as an animated GIF, at its time on the runner's clock\n"
+    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (default 0.5)\n"
+    "  --gif-last S     seconds the last frame is shown (default 3)\n"
+    "  --gif-once       play the GIF once instead of over and over\n"
+    "  KEY              1-9, a letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 at once; K@N after N statements\n"
+    "\n"
+    "Every file is written whole under a temporary name and then renamed into place.\n"
+    "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
+    "runtime fault; 64 on bad arguments.\n";
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -49,15 +72,23 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   std::filesystem::path out_dir = ".";
   std::filesystem::path frames_dir;
   std::vector<ScriptedKeys> script;
+  Palette palette = kScreenPalette;
+  std::filesystem::path gif_path;
+  GifTiming timing;
 
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
     if (arg == "--help" || arg == "-h") {
-      err << kUsage;
+      err << kUsage << kHelp;
       return 0;
     }
-    if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames") {
+    if (arg == "--gif-once") {
+      timing.loop = false;
+      continue;
+    }
+    if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
+        arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
       if (!has_value) return usage_error(err, std::string(arg) + " needs a value");
       const std::string_view value = args[++k];
       if (arg == "--time" && !parse_double(value, clock_value)) return usage_error(err, "--time needs a number");
@@ -65,6 +96,17 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
         return usage_error(err, "--rnd needs numbers from 0 up to, not including, 1");
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
+      if (arg == "--gif") gif_path = std::string(value);
+      if ((arg == "--gif-hold" || arg == "--gif-last") &&
+          !parse_double(value, arg == "--gif-hold" ? timing.key_hold_s : timing.last_s))
+        return usage_error(err, std::string(arg) + " needs a number of seconds");
+      if ((arg == "--gif-hold" && timing.key_hold_s < 0) || (arg == "--gif-last" && timing.last_s < 0))
+        return usage_error(err, std::string(arg) + " needs a number of seconds");
+      if (arg == "--palette") {
+        const auto named = palette_named(value);
+        if (!named) return usage_error(err, "--palette needs screen or print");
+        palette = *named;
+      }
       continue;
     }
     const auto keys = parse_key_token(arg);
@@ -72,35 +114,45 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     script.push_back(*keys);
   }
 
-  std::error_code io;
-  std::filesystem::create_directories(out_dir, io);
-  if (!frames_dir.empty()) std::filesystem::create_directories(frames_dir, io);
+  // Every file or folder that could not be written, each named on a line of its
+  // own. After a frame fails no more frames are tried; the other files still are.
+  std::vector<std::string> failures;
+  auto succeeded = [&failures](std::string failure) {
+    if (!failure.empty()) failures.push_back(std::move(failure));
+    return failure.empty();
+  };
+  auto write = [&succeeded](const std::filesystem::path& path, auto&& bytes) {
+    return succeeded(write_whole_file(path, bytes));
+  };
+  const bool out_ok = succeeded(make_folder(out_dir));
+  bool frames_ok = !frames_dir.empty() && succeeded(make_folder(frames_dir));
 
   HeadlessHost host(std::move(script), clock_value);
-  bool frames_ok = true;
-  if (!frames_dir.empty()) {
-    host.on_frame = [&](const Picture& picture) {
-      char name[32];
-      std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(host.frames()));
-      frames_ok = write_png(frames_dir / name, picture) && frames_ok;
-    };
+  std::optional<GifRecording> gif;
+  if (!gif_path.empty()) {
+    gif.emplace(palette, timing);
+    host.on_key_wait = [&gif] { gif->hold_for_key(); };
   }
+  host.on_frame = [&](const Picture& picture) {
+    if (gif) gif->add_frame(picture, host.now_s());
+    if (!frames_ok) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(host.frames()));
+    frames_ok = write(frames_dir / name, encode_png(picture, palette));
+  };
   Runtime runtime(host, options);
   const Outcome outcome = runtime.run(BAS_MAIN);
 
-  std::ofstream state(out_dir / "state.json", std::ios::binary);
-  state << state_json(runtime, outcome == Outcome::Ended);
-  const bool written = static_cast<bool>(state) && write_png(out_dir / "screen.png", runtime.picture()) &&
-                       write_plane_pgm(out_dir / "plane.pgm", runtime.plane()) && frames_ok;
-  if (outcome == Outcome::Fatal) {
-    err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
-    return kExitFatal;
+  if (out_ok) {
+    write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended));
+    write(out_dir / "screen.png", encode_png(runtime.picture(), palette));
+    write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
   }
-  if (!written) {
-    err << "kiseki-play: cannot write into " << out_dir.string() << "\n";
-    return 1;
-  }
-  return 0;
+  if (gif && !gif->empty()) write(gif_path, gif->finish());
+  if (outcome == Outcome::Fatal) err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
+  for (const std::string& failure : failures) err << "kiseki-play: " << failure << "\n";
+  if (outcome == Outcome::Fatal) return kExitFatal;
+  return failures.empty() ? 0 : kExitCannotWrite;
 }
 
 }  // namespace kiseki

@@ -1,13 +1,15 @@
 #pragma once
 // kiseki-play: runs the program on the headless host with scripted keys and
 // writes what it shows. Returns the process exit status: 0 when the keys are used
-// up or the program ends, 2 on a fatal runtime fault, 64 on bad arguments.
+// up or the program ends, 1 when a file cannot be written, 2 on a fatal runtime
+// fault, 64 on bad arguments.
 #include <ostream>
 #include <span>
 #include <string_view>
 
 namespace kiseki {
 
+inline constexpr int kExitCannotWrite = 1;
 inline constexpr int kExitFatal = 2;
 inline constexpr int kExitUsage = 64;
 

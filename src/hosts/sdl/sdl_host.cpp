@@ -79,7 +79,9 @@ double wall_clock_s() {
 
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options) : fixed_clock_(options.clock_value) {
+SdlHost::SdlHost(const WindowOptions& options)
+    : fixed_clock_(options.clock_value),
+      saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
   int scale = options.scale;
   if (scale == 0) {
     SDL_Rect usable;
@@ -113,7 +115,11 @@ SdlHost::SdlHost(const WindowOptions& options) : fixed_clock_(options.clock_valu
   show_last_picture();
 }
 
-SdlHost::~SdlHost() { release(); }
+SdlHost::~SdlHost() {
+  // A recording still running when the window closes is kept.
+  if (saver_.recording()) std::fprintf(stderr, "kiseki: %s\n", saver_.stop_recording(now_s()).c_str());
+  release();
+}
 
 void SdlHost::release() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -203,6 +209,10 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         if (!repeat) toggle_fullscreen();
         return false;
       }
+      if (key.scancode == SDL_SCANCODE_F12) {
+        if (!repeat) save((key.mod & KMOD_SHIFT) != 0);
+        return false;
+      }
       if (key.scancode == SDL_SCANCODE_F5 || key.scancode == SDL_SCANCODE_F6) {
         if (!repeat) step_pace(key.scancode == SDL_SCANCODE_F5 ? slower_pace(pace_step_) : faster_pace(pace_step_));
         return false;
@@ -228,6 +238,7 @@ void SdlHost::present(const Picture& picture) {
     for (int x = 0; x < kPlaneWidth; ++x) row[x] = kOpaque | kPalette[source[x] & 0x0F];
   }
   SDL_UnlockTexture(texture_);
+  saver_.presented(picture, now_s());
   shown_ = true;
   show_last_picture();
   log_event("frame", ++frames_);
@@ -265,10 +276,23 @@ void SdlHost::toggle_fullscreen() {
 void SdlHost::step_pace(int step) {
   if (step == pace_step_) return;
   pace_step_ = step;
-  SDL_SetWindowTitle(window_, window_title(step).c_str());
+  update_title();
   if (runtime_ != nullptr)
     runtime_->set_statements_per_second(pace_rate(step));
 }
+
+void SdlHost::save(bool recording_key) {
+  if (!recording_key)
+    note_ = saver_.save_picture();
+  else if (saver_.recording())
+    note_ = saver_.stop_recording(now_s());
+  else
+    note_ = saver_.start_recording(now_s());
+  if (saver_.recording() && !recording_key) note_ = "録画中; " + note_;
+  update_title();
+}
+
+void SdlHost::update_title() { SDL_SetWindowTitle(window_, window_title(pace_step_, note_).c_str()); }
 
 double SdlHost::clock_value() {
   if (fixed_clock_) return *fixed_clock_;

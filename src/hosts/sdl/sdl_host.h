@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/pictures/saved_pictures.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
 #include "runtime/runtime.h"
@@ -48,6 +49,8 @@ class SdlHost : public Host {
   void show_last_picture();
   void toggle_fullscreen();
   void step_pace(int step);
+  void save(bool recording_key);
+  void update_title();
   void update_frame_interval();
   void release();
   void log_event(const char* what, unsigned long long value);
@@ -65,6 +68,8 @@ class SdlHost : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool shown_ = false;  // the texture holds a presented picture
+  PictureSaver saver_;   // F12 and Shift+F12
+  std::string note_;     // what the title bar says about them
 };
 
 }  // namespace kiseki

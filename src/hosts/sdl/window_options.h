@@ -15,15 +15,17 @@ inline constexpr std::string_view kWindowTitle = "kiseki 軌跡";
 inline constexpr int kMaxScale = 8;
 
 inline constexpr std::string_view kWindowUsage =
-    "usage: kiseki [--scale N] [--fullscreen] [--time N]\n"
+    "usage: kiseki [--scale N] [--fullscreen] [--save-dir DIR] [--time N]\n"
     "       kiseki --help | --version\n"
     "\n"
-    "  --scale N     open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
-    "  --fullscreen  start in fullscreen\n"
-    "  --time N      for tests: the clock value that seeds the random figures (default: the time of day)\n"
+    "  --scale N       open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
+    "  --fullscreen    start in fullscreen\n"
+    "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
+    "  --time N        for tests: the clock value that seeds the random figures (default: the time of day)\n"
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
-    "F5 / F6: slower / faster demonstrations (1/4x to 4x). Closing the window ends the program.\n";
+    "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
+    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n";
 
 struct WindowOptions {
   bool help = false;
@@ -31,6 +33,7 @@ struct WindowOptions {
   int scale = 0;  // 0: the opening scale that fits the display
   bool fullscreen = false;
   std::optional<double> clock_value;  // what TIME returns; none: the time of day
+  std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
 };
 
 struct ParsedOptions {
@@ -48,6 +51,9 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
       options.version = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--save-dir") {
+      if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, "--save-dir needs a folder"};
+      options.save_dir = std::string(args[++k]);
     } else if (arg == "--scale" || arg == "--time") {
       if (k + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
       const std::string_view value = args[++k];
@@ -72,13 +78,19 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
   return {options, {}};
 }
 
-// The title bar names the pace while it is not 1x. (X11 in the C locale drops
-// a UTF-8 title with punctuation such as an em dash: keep to plain brackets.)
-inline std::string window_title(int pace_step) {
+// The title bar names the pace while it is not 1x, and a note on saved
+// pictures. (X11 in the C locale drops a UTF-8 title with punctuation such as
+// an em dash: keep to plain brackets.)
+inline std::string window_title(int pace_step, std::string_view note = {}) {
   std::string title(kWindowTitle);
   if (pace_step != kNormalPace) {
     title += " (速さ ";
     title += kPaceSteps[static_cast<std::size_t>(pace_step)].name;
+    title += ")";
+  }
+  if (!note.empty()) {
+    title += " (";
+    title += note;
     title += ")";
   }
   return title;

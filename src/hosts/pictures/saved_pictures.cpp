@@ -1,0 +1,113 @@
+#include "hosts/pictures/saved_pictures.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "hosts/pictures/png_image.h"
+#include "hosts/pictures/whole_file.h"
+
+namespace kiseki {
+namespace {
+
+constexpr std::string_view kSaved = "保存しました: ";
+constexpr std::string_view kNotSaved = "保存できません: ";
+
+}  // namespace
+
+std::optional<std::filesystem::path> xdg_pictures_dir(std::string_view user_dirs, const std::filesystem::path& home) {
+  std::optional<std::filesystem::path> found;
+  std::istringstream lines{std::string(user_dirs)};
+  for (std::string line; std::getline(lines, line);) {
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
+    // A shell-quoted value: backslashes escape the next character.
+    std::string value;
+    bool closed = false;
+    for (std::size_t k = start + kKey.size(); k < line.size(); ++k) {
+      if (line[k] == '\\' && k + 1 < line.size()) {
+        value += line[++k];
+      } else if (line[k] == '"') {
+        closed = true;
+        break;
+      } else {
+        value += line[k];
+      }
+    }
+    if (!closed) continue;
+    constexpr std::string_view kHome = "$HOME";
+    if (value.rfind(kHome, 0) == 0 && (value.size() == kHome.size() || value[kHome.size()] == '/'))
+      found = home / std::filesystem::path(value.substr(kHome.size())).relative_path();
+    else if (!value.empty() && value.front() == '/')
+      found = value;
+  }
+  return found;
+}
+
+std::filesystem::path pictures_folder(const std::optional<std::filesystem::path>& save_dir) {
+  if (save_dir) return *save_dir;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path config_home =
+        config != nullptr && *config == '/' ? std::filesystem::path(config) : std::filesystem::path(home) / ".config";
+    std::ifstream file(config_home / "user-dirs.dirs");
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto pictures = xdg_pictures_dir(text.str(), home);
+    std::error_code error;
+    // A pictures folder that is the home folder itself means "none" to XDG.
+    if (pictures && std::filesystem::is_directory(*pictures, error) &&
+        !std::filesystem::equivalent(*pictures, home, error))
+      return *pictures;
+  }
+  return ".";
+}
+
+std::string timestamped_name(const std::tm& when, std::string_view extension) {
+  char name[64];
+  std::strftime(name, sizeof name, "kiseki-%Y%m%d-%H%M%S", &when);
+  return std::string(name) + std::string(extension);
+}
+
+std::filesystem::path PictureSaver::unused_path(std::string_view extension) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string name = timestamped_name(local, "");
+  std::filesystem::path path = folder_ / (name + std::string(extension));
+  for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n)
+    path = folder_ / (name + "-" + std::to_string(n) + std::string(extension));
+  return path;
+}
+
+void PictureSaver::presented(const Picture& picture, double time_s) {
+  last_ = picture;
+  if (recording_) recording_->add_frame(picture, time_s);
+}
+
+std::string PictureSaver::write(std::string_view extension, std::span<const unsigned char> bytes) {
+  const std::filesystem::path path = unused_path(extension);
+  if (const std::string failure = make_folder(folder_); !failure.empty()) return std::string(kNotSaved) + failure;
+  if (const std::string failure = write_whole_file(path, bytes); !failure.empty()) return std::string(kNotSaved) + failure;
+  return std::string(kSaved) + path.string();
+}
+
+std::string PictureSaver::save_picture() { return write(".png", encode_png(last_, kScreenPalette)); }
+
+std::string PictureSaver::start_recording(double time_s) {
+  recording_.emplace(kScreenPalette);
+  recording_->add_frame(last_, time_s);
+  return "録画中";
+}
+
+std::string PictureSaver::stop_recording(double time_s) {
+  if (!recording_) return {};
+  const std::vector<unsigned char> bytes = recording_->finish(time_s);
+  recording_.reset();
+  return write(".gif", bytes);
+}
+
+}  // namespace kiseki

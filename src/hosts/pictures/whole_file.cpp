@@ -1,0 +1,83 @@
+#include "hosts/pictures/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace kiseki {
+namespace {
+
+std::string failure(const std::filesystem::path& path, int error) {
+  return "cannot write " + path.string() + ": " + std::strerror(error);
+}
+
+// Writes all of `bytes` to `fd`; returns 0 or the errno of the failed write.
+int write_all(int fd, std::span<const unsigned char> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::string write_in_place(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failure(path, errno);
+  int error = write_all(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? "" : failure(path, error);
+}
+
+}  // namespace
+
+std::string write_whole_file(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    if (S_ISDIR(target.st_mode)) return failure(path, EISDIR);
+    return write_in_place(path, bytes);
+  }
+
+  // A hidden name beside the target: the same file system, so the rename is
+  // atomic, and never mistaken for a finished file.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::string stem = ".";
+  stem += path.filename().string();
+  stem += ".part-" + std::to_string(::getpid()) + "-";
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    temporary = folder / (stem + std::to_string(attempt));
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 100)) return failure(path, errno);
+  }
+  int error = write_all(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failure(path, error);
+  }
+  return "";
+}
+
+std::string write_whole_file(const std::filesystem::path& path, std::string_view text) {
+  return write_whole_file(path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+std::string make_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) return "cannot create the folder " + path.string() + ": " + error.message();
+  return "";
+}
+
+}  // namespace kiseki

@@ -1,0 +1,154 @@
+// The window's saved pictures: the folder they go into, their names, and the
+// PNG and GIF files themselves, read back with libpng and giflib.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "gif_support.h"
+#include "hosts/pictures/saved_pictures.h"
+#include "pictures_support.h"
+
+namespace kiseki {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(XdgPicturesDir, IsReadFromUserDirsAsTheShellWouldQuoteIt) {
+  struct Case {
+    const char* text;
+    std::optional<fs::path> expected;
+  };
+  const std::vector<Case> cases = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/u/Pictures"},
+      {"# XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/画像\"", "/home/u/画像"},
+      {"XDG_PICTURES_DIR=\"/srv/class pictures\"", "/srv/class pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/a \\\"quoted\\\" name\"", "/home/u/a \"quoted\" name"},
+      {"  XDG_PICTURES_DIR=\"$HOME\"", "/home/u/"},
+      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"", std::nullopt},
+      {"XDG_PICTURES_DIR=\"relative/x\"", std::nullopt},
+      {"XDG_PICTURES_DIR=\"$HOME/unclosed", std::nullopt},
+      {"XDG_MUSIC_DIR=\"$HOME/Music\"", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xdg_pictures_dir(c.text, "/home/u"), c.expected) << c.text;
+}
+
+class SavedPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kiseki-saved-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error_);
+    fs::remove_all(dir_, error_);
+  }
+  std::vector<fs::path> files() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  fs::path dir_;
+  std::error_code error_;
+};
+
+TEST_F(SavedPictures, GoToTheSaveFolderElseThePicturesFolderElseTheCurrentOne) {
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home != nullptr ? home : "";
+  ::setenv("HOME", dir_.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  fs::create_directories(dir_ / ".config");
+  auto user_dirs = [&](const std::string& text) { std::ofstream(dir_ / ".config" / "user-dirs.dirs") << text; };
+
+  user_dirs("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+  EXPECT_EQ(pictures_folder(fs::path("/somewhere/else")), "/somewhere/else");
+  EXPECT_EQ(pictures_folder(std::nullopt), ".") << "the pictures folder is not there";
+  fs::create_directories(dir_ / "Pictures");
+  EXPECT_EQ(pictures_folder(std::nullopt), dir_ / "Pictures");
+  user_dirs("XDG_PICTURES_DIR=\"$HOME/\"\n");
+  EXPECT_EQ(pictures_folder(std::nullopt), ".") << "the home folder itself stands for none";
+  fs::create_directories(dir_ / "config" );
+  std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (dir_ / "Pictures").string() << "\"\n";
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  EXPECT_EQ(pictures_folder(std::nullopt), dir_ / "Pictures");
+
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+Picture picture_with(int x, int y, std::uint8_t colour) {
+  Picture picture{};
+  picture[static_cast<std::size_t>(y * kPlaneWidth + x)] = colour;
+  return picture;
+}
+
+TEST_F(SavedPictures, SaveTheShownPictureAsPngAndARecordingWithItsRealTimesAsGif) {
+  PictureSaver saver(dir_);
+  const Picture first = picture_with(10, 10, 9);
+  const Picture second = picture_with(300, 200, 14);
+  saver.presented(first, 1.0);
+  const std::string note = saver.save_picture();
+  const std::string again = saver.save_picture();  // the same second: a name of its own
+
+  EXPECT_EQ(saver.start_recording(2.0), "録画中");
+  EXPECT_TRUE(saver.recording());
+  saver.presented(second, 2.5);
+  saver.presented(first, 4.25);
+  const std::string recorded = saver.stop_recording(5.0);
+  EXPECT_FALSE(saver.recording());
+
+  const auto saved = files();
+  ASSERT_EQ(saved.size(), 3u);
+  const std::regex png_name(R"(kiseki-\d{8}-\d{6}(-2)?\.png)");
+  const std::regex gif_name(R"(kiseki-\d{8}-\d{6}\.gif)");
+  std::vector<fs::path> pngs, gifs;
+  for (const fs::path& path : saved) {
+    if (std::regex_match(path.filename().string(), png_name)) pngs.push_back(path);
+    if (std::regex_match(path.filename().string(), gif_name)) gifs.push_back(path);
+  }
+  ASSERT_EQ(pngs.size(), 2u);
+  ASSERT_EQ(gifs.size(), 1u);
+  EXPECT_TRUE(note == "保存しました: " + pngs[0].string() || note == "保存しました: " + pngs[1].string()) << note;
+  EXPECT_NE(note, again);
+  EXPECT_EQ(recorded, "保存しました: " + gifs[0].string());
+  for (const fs::path& png : pngs) EXPECT_EQ(testing::decode_png_file(png), testing::rgb_of(first, kScreenPalette));
+
+  std::vector<testing::Rgb> shown;
+  std::vector<int> delays;
+  const auto info = testing::decode_gif(testing::file_bytes(gifs[0]), [&](const testing::GifImage& image, const testing::Rgb& picture) {
+    shown.push_back(picture);
+    delays.push_back(image.delay);
+  });
+  ASSERT_TRUE(info);
+  EXPECT_EQ(delays, (std::vector<int>{50, 175, 75})) << "from the start to the stop, in real time";
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], testing::rgb_of(first, kScreenPalette)) << "a recording starts with the picture shown";
+  EXPECT_EQ(shown[1], testing::rgb_of(second, kScreenPalette));
+  EXPECT_EQ(shown[2], testing::rgb_of(first, kScreenPalette));
+}
+
+TEST_F(SavedPictures, SayWhyAFileCouldNotBeWritten) {
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+  const auto result = testing::in_child(
+      [&](std::ostream& out) {
+        out << PictureSaver(dir_).save_picture();
+        return 0;
+      },
+      true);
+  ASSERT_EQ(result.exit_status, 0) << "cannot become an ordinary user";
+  EXPECT_EQ(result.err.rfind("保存できません: cannot write " + dir_.string() + "/kiseki-", 0), 0u) << result.err;
+  EXPECT_TRUE(files().empty());
+}
+
+}  // namespace
+}  // namespace kiseki
