@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,23 @@
 namespace kiseki {
 namespace {
 
-constexpr const char* kUsage = "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [KEY...]\n";
+constexpr const char* kUsage =
+    "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [KEY...]\n"
+    "       kiseki-play --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Runs kiseki without a window: each KEY is typed when the program waits for a key;\n"
+    "when the keys are used up and it waits, or when it ends, the run is written into DIR.\n"
+    "\n"
+    "  --time N      the clock value that seeds the random generator (default 0)\n"
+    "  --rnd V,...   the first values that RND returns, each from 0 up to, not including, 1\n"
+    "  --out DIR     where screen.png, plane.pgm and state.json go (default: .)\n"
+    "  --frames DIR  also write every presented frame there: frame-00001.png, ...\n"
+    "\n"
+    "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
+    "once; K@N types K once N statements have run since the previous key.\n"
+    "Exit status: 0; 2 on a fatal runtime fault (the report on stderr); 64 on bad arguments.\n";
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -54,7 +71,11 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
     if (arg == "--help" || arg == "-h") {
-      err << kUsage;
+      std::cout << kUsage << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "kiseki-play " << KISEKI_VERSION << "\n";
       return 0;
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames") {

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/kiseki_<version>_<arch>.deb (install it
+# with `sudo apt-get install ./build/package/kiseki_*.deb`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_PACKAGE_PACKAGES[@]}"
+# Debian's hardening flags, as a Debian package is built with.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake --preset package -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build --preset package -j "$(nproc)"
+rm -f build/package/kiseki_*.deb
+(cd build/package && cpack -G DEB)
+echo "Built: $(ls build/package/kiseki_*.deb)"
