@@ -17,7 +17,9 @@ KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev zlib1g-dev libpng-
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client library for its close-the-window helper.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils libx11-dev)
+# xvfb only recommends the X fonts, without which SDL's message box for a fatal
+# fault cannot open.
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev)
 
 # What scripts/package.sh needs besides: dpkg-shlibdeps works out the package's
 # dependencies, and CPack asks `file` which files are programs.
