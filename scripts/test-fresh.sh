@@ -34,20 +34,35 @@ if [ "${1:-}" != --inside ]; then
   ensure_packages debootstrap git xvfb xdotool
   mkdir -p "$cache"
   run=$(mktemp -d "$cache/run.XXXXXX")
-  finish() {
-    # The roots' processes, should any have outlived the namespace's own clean-up.
+  inside=''
+  signal_roots() {  # signal_roots SIGNAL: every process whose root is in the run folder
     local pid
     for pid in /proc/[0-9]*; do
-      case "$(readlink "$pid/root" 2>/dev/null)" in "$run"/*) kill -9 "${pid#/proc/}" 2>/dev/null || true ;; esac
+      case "$(readlink "$pid/root" 2>/dev/null)" in "$run"/*) kill "-$1" "${pid#/proc/}" 2>/dev/null || true ;; esac
     done
+  }
+  finish() {
+    set +e
+    if [ -n "$inside" ] && kill -0 "$inside" 2>/dev/null; then
+      # Interrupted: the namespace's shell ends once the command it waits for ends.
+      kill -TERM "$inside" 2>/dev/null
+      signal_roots TERM
+      sleep 1
+      signal_roots KILL
+      wait "$inside" 2>/dev/null
+    fi
+    signal_roots KILL
     # Outside the namespace nothing is mounted in the run folder: removing it
     # cannot reach into the machine's /dev or the cache.
     rm -rf --one-file-system "$run"
   }
   trap finish EXIT
   trap 'exit 130' INT TERM
+  unshare --mount --propagation private -- bash "$0" --inside "$run" &
+  inside=$!
   status=0
-  unshare --mount --propagation private -- bash "$0" --inside "$run" || status=$?
+  wait "$inside" || status=$?
+  inside=''
   exit "$status"
 fi
 
@@ -83,6 +98,7 @@ processes_in() {  # the processes whose root is ROOT
 }
 
 cleanup() {
+  set +e
   local root pid mount
   for root in "$run"/root-*; do
     [ -d "$root" ] || continue
