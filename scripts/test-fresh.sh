@@ -216,6 +216,8 @@ umount -l "$root/tmp/.X11-unix"
 phase "scripts/run.sh"
 
 check "scripts/package.sh builds the Debian package" as_user "$root" "scripts/package.sh"
+# The download cache keeps only what the mirror still has.
+chroot "$root" apt-get autoclean -qq
 deb=$(cd "$root/home/$user/kiseki/build/package" && ls kiseki_*_*.deb 2>/dev/null | head -1) || true
 as_user "$root" "build/release/src/hosts/headless/kiseki-play --out /tmp/from-build 1 5 SPACE" >/dev/null
 phase "scripts/package.sh"
