@@ -195,11 +195,13 @@ mkdir -p "$root/tmp/.X11-unix"
 mount --bind -o ro /tmp/.X11-unix "$root/tmp/.X11-unix"
 chroot --userspec="$user:$user" "$root" "${clean_env[@]}" DISPLAY="$display" \
   bash -c 'cd ~/kiseki && exec scripts/run.sh' >"$run/run.log" 2>&1 &
+run_pid=$!
 window_appears() {
   local window='' geometry
   for _ in $(seq 600); do
     window=$(DISPLAY=$display xdotool search --onlyvisible --name '^kiseki' 2>/dev/null | head -1) || true
     [ -n "$window" ] && break
+    kill -0 "$run_pid" 2>/dev/null || break
     sleep 0.2
   done
   if [ -z "$window" ]; then
@@ -217,9 +219,9 @@ phase "scripts/run.sh"
 
 check "scripts/package.sh builds the Debian package" as_user "$root" "scripts/package.sh"
 # The download cache keeps only what the mirror still has.
-chroot "$root" apt-get autoclean -qq
+chroot "$root" apt-get autoclean -qq || true
 deb=$(cd "$root/home/$user/kiseki/build/package" && ls kiseki_*_*.deb 2>/dev/null | head -1) || true
-as_user "$root" "build/release/src/hosts/headless/kiseki-play --out /tmp/from-build 1 5 SPACE" >/dev/null
+as_user "$root" "build/release/src/hosts/headless/kiseki-play --out /tmp/from-build 1 5 SPACE" >/dev/null || true
 phase "scripts/package.sh"
 
 # --- The package on a machine that has nothing else.
