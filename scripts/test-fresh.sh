@@ -70,13 +70,14 @@ fi
 run=$2
 passed=0 failed=0
 xvfb_pid=''
-declare -A seconds
+times=''
 
 phase_start=$SECONDS
 phase() {  # phase NAME: the time since the previous phase goes to NAME
-  seconds[$1]=$((SECONDS - phase_start))
+  local took=$((SECONDS - phase_start))
   phase_start=$SECONDS
-  echo "== fresh: $1 done (${seconds[$1]} s)"
+  times+="$1 $took s; "
+  echo "== fresh: $1 done ($took s)"
 }
 
 check() {  # check NAME COMMAND...: a check of the fresh machine, counted
@@ -114,15 +115,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# One run at a time uses the cache: apt in one root would find the downloads
+# locked by the other's.
+exec 9>"$cache/lock"
+flock -n 9 || { echo "== fresh: waiting for another run to finish with $cache"; flock 9; }
+
 # The bare root: debootstrap's, kept in the cache and shared by the runs.
 bare_root() {  # sets base
   local key
   key=$(printf '%s\n' "$suite" minbase "$base_packages" "$mirror" | sha256sum | cut -c1-12)
   base=$cache/base-$key
-  exec 9>"$cache/lock"
-  flock 9
   if [ -d "$base" ] && [ -z "$(find "$base/.made" -mtime +30 2>/dev/null)" ]; then
-    flock -u 9
     return
   fi
   rm -rf --one-file-system "$base" "$base.new"
@@ -131,7 +134,6 @@ bare_root() {  # sets base
     { tail -20 "$run/debootstrap.log"; return 1; }
   touch "$base.new/.made"
   mv "$base.new" "$base"
-  flock -u 9
 }
 
 # A new root from the bare one, as a freshly installed machine on this network:
@@ -259,6 +261,6 @@ else
   failed=$((failed + 1))
 fi
 
-echo "== fresh: times (s): $(for name in "${!seconds[@]}"; do printf '%s %s; ' "$name" "${seconds[$name]}"; done)"
+echo "== fresh: times: ${times}in all $SECONDS s"
 echo "fresh: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
