@@ -13,8 +13,14 @@ ensure_packages() {
 }
 
 # What building the program and its tests needs.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev scdoc)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client library for its close-the-window helper.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils libx11-dev)
+# xvfb only recommends the X fonts, without which SDL's message box for a fatal
+# fault cannot open.
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev)
+
+# What scripts/package.sh needs besides: dpkg-shlibdeps works out the package's
+# dependencies, and CPack asks `file` which files are programs.
+KISEKI_PACKAGE_PACKAGES=(dpkg-dev file)

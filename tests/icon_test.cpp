@@ -1,5 +1,6 @@
 // The program's icon at every size the build draws, and icongen's PNG files.
 #include <png.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +24,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
-    "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n";
+    "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
+    "       kiseki-play --help | --version\n";
 
 constexpr const char* kHelp =
+    "\n"
+    "Runs kiseki without a window: each KEY is typed when the program waits for a key;\n"
+    "when the keys are used up and it waits, or when it ends, the run is written into DIR.\n"
     "\n"
     "  --time N         the clock value that seeds the random figures (default 0)\n"
     "  --rnd V,...      the first values RND returns, each from 0 up to, not including, 1\n"
@@ -35,11 +41,12 @@ constexpr const char* kHelp =
     "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (default 0.5)\n"
     "  --gif-last S     seconds the last frame is shown (default 3)\n"
     "  --gif-once       play the GIF once instead of over and over\n"
-    "  KEY              1-9, a letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 at once; K@N after N statements\n"
     "\n"
+    "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
+    "once; K@N types K once N statements have run since the previous key.\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
     "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
-    "runtime fault; 64 on bad arguments.\n";
+    "runtime fault (the report on stderr); 64 on bad arguments.\n";
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -80,7 +87,11 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
     if (arg == "--help" || arg == "-h") {
-      err << kUsage << kHelp;
+      std::cout << kUsage << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "kiseki-play " << KISEKI_VERSION << "\n";
       return 0;
     }
     if (arg == "--gif-once") {

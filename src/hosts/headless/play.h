@@ -2,7 +2,8 @@
 // kiseki-play: runs the program on the headless host with scripted keys and
 // writes what it shows. Returns the process exit status: 0 when the keys are used
 // up or the program ends, 1 when a file cannot be written, 2 on a fatal runtime
-// fault, 64 on bad arguments.
+// fault, 64 on bad arguments. --help and --version print to standard output;
+// errors go to `err`.
 #include <ostream>
 #include <span>
 #include <string_view>

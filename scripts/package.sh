@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/kiseki_<version>_<arch>.deb (install it
+# with `sudo apt-get install ./build/package/kiseki_*.deb`) and, beside it, the
+# browser version as a site for a school's own web server,
+# build/package/kiseki-web-<version>.zip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_PACKAGE_PACKAGES[@]}"
+# Debian's hardening flags, as a Debian package is built with.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake --preset package -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build --preset package -j "$(nproc)"
+rm -f build/package/kiseki_*.deb
+(cd build/package && cpack -G DEB)
+
+web_packages=(emscripten)
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
+ensure_packages "${web_packages[@]}"
+(cd web && npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)" --target kiseki-site-archive
+rm -f build/package/kiseki-web-*.zip
+cp build-web/kiseki-web-*.zip build/package/
+echo "Built: $(ls build/package/kiseki_*.deb build/package/kiseki-web-*.zip)"

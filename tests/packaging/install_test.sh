@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts in place, and the documentation that must agree
+# with the programs: every option that --help names is in the man page's OPTIONS
+# and the other way round, --version prints the project's version, and one
+# reverse-DNS id names the desktop entry, the metainfo and the icons.
+#
+# usage: install_test.sh BUILD-DIR SOURCE-DIR VERSION
+set -uo pipefail
+build=$1 source=$2 version=$3
+id=io.github.kiseki.Kiseki
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0 detail=''
+
+report() {
+  if [ -z "$detail" ]; then
+    echo "ok   $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $1: $detail"
+    failed=$((failed + 1))
+  fi
+  detail=''
+}
+
+fail() { detail="${detail:+$detail; }$*"; }
+
+if ! DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL cmake --install"
+  exit 1
+fi
+usr=$work/root/usr
+
+# The long options a text names: in --help, every one; in a man page, those that
+# head an entry of its OPTIONS section.
+options_in_help() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
+options_in_man() {
+  sed -n '/^# OPTIONS/,/^# /p' "$1" | grep -E '^\*-' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u
+}
+
+for program in kiseki kiseki-play; do
+  binary=$usr/bin/$program
+  page=$source/packaging/linux/$program.1.scd
+  if [ ! -x "$binary" ]; then
+    fail "$binary is not installed"
+  else
+    "$binary" --help >"$work/help" 2>&1 || fail "--help exits with $?"
+    options_in_help <"$work/help" >"$work/help.options"
+    options_in_man "$page" >"$work/man.options"
+    [ -s "$work/help.options" ] || fail "--help names no option"
+    missing=$(comm -23 "$work/help.options" "$work/man.options" | tr '\n' ' ')
+    stale=$(comm -13 "$work/help.options" "$work/man.options" | tr '\n' ' ')
+    [ -z "$missing" ] || fail "in --help but not in $program(1): $missing"
+    [ -z "$stale" ] || fail "in $program(1) but not in --help: $stale"
+    shown=$("$binary" --version 2>&1)
+    [ "$shown" = "$program $version" ] || fail "--version shows '$shown', not '$program $version'"
+  fi
+  man=$usr/share/man/man1/$program.1.gz
+  if [ ! -s "$man" ]; then
+    fail "$man is not installed"
+  elif ! gzip -dc "$man" | grep -q "^\.TH \"$program\" \"1\""; then
+    fail "$man is not the man page of $program"
+  fi
+  report "$program: --help and $program(1) name the same options, --version, the man page"
+done
+
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+if [ ! -s "$desktop" ] || [ ! -s "$metainfo" ]; then
+  fail "the desktop entry or the metainfo is not installed as $id"
+else
+  grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's Icon is not $id"
+  grep -qx 'Exec=kiseki' "$desktop" || fail "the desktop entry does not start kiseki"
+  grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $id.desktop"
+fi
+report "one id for the desktop entry, the metainfo and the icon"
+
+# A PNG's width and height are the two big-endian words after its IHDR tag.
+for size in 16 32 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  if [ ! -s "$icon" ]; then
+    fail "no $size-px icon"
+    continue
+  fi
+  read -r width height < <(od -An -tu1 -j16 -N8 "$icon" |
+    awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8}')
+  [ "$width x $height" = "$size x $size" ] || fail "the $size-px icon is $width x $height"
+done
+report "the icon at 16, 32, 48, 64, 128 and 256 px"
+
+doc=$usr/share/doc/kiseki
+[ -s "$doc/copyright" ] || fail "no copyright file"
+gzip -dc "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^kiseki ($version)" ||
+  fail "the changelog does not start with $version"
+report "copyright and changelog"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
