@@ -1,6 +1,7 @@
 // The browser host's figures: the compressed sizes of kiseki.wasm and kiseki.js,
 // the time from page load to the first menu frame, each demonstration's wall
-// time against its pace, and how busy the main thread is while the menu waits.
+// time against its pace and how busy the main thread is during it (goal: at most
+// 3 %; the median of three runs), and how busy it is while the menu waits.
 'use strict';
 
 const fs = require('node:fs');
@@ -37,19 +38,32 @@ function median(values) {
     console.log(`page load to first menu frame: median ${median(firsts).toFixed(1)} ms, ` +
                 `max ${Math.max(...firsts).toFixed(1)} ms over ${firsts.length} loads (goal: within 300 ms)`);
 
+    // The main thread's busy time as Chromium's own task accounting counts it.
+    const taskSeconds = async (cdp) =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     for (const lesson of ['1', '2', '3']) {
-      const { page } = await web.openPage(browser, server.url);
-      await web.typeKeys(page, [lesson, '5']);
-      // The key that starts the sweep goes in from the page itself, so that its
-      // time is the page's own.
-      const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
-      await web.waitIdle(page, start.count, 60000);
-      const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements }));
-      const wall = (end.ms - start.ms) / 1000;
-      const pace = (end.statements - start.statements) / STATEMENTS_PER_SECOND;
-      console.log(`demonstration of lesson ${lesson}: ${wall.toFixed(3)} s wall, ${pace.toFixed(3)} s at the pace ` +
-                  `of ${end.statements - start.statements} statements: ${(((wall - pace) / pace) * 100).toFixed(2)} % off (goal: within 2 %)`);
-      await page.close();
+      const offs = [];
+      const busyShares = [];
+      for (let run = 0; run < 3; ++run) {
+        const { page } = await web.openPage(browser, server.url);
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Performance.enable');
+        await web.typeKeys(page, [lesson, '5']);
+        const busy0 = await taskSeconds(cdp);
+        // The key that starts the sweep goes in from the page itself, so that its
+        // time is the page's own.
+        const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
+        await web.waitIdle(page, start.count, 60000);
+        const busy = (await taskSeconds(cdp)) - busy0;
+        const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements, now: performance.now() }));
+        const wall = (end.ms - start.ms) / 1000;
+        const pace = (end.statements - start.statements) / STATEMENTS_PER_SECOND;
+        offs.push(((wall - pace) / pace) * 100);
+        busyShares.push((busy / ((end.now - start.ms) / 1000)) * 100);
+        await page.close();
+      }
+      console.log(`demonstration of lesson ${lesson}: wall ${median(offs).toFixed(2)} % off its pace (goal: within 2 %), ` +
+                  `main thread ${median(busyShares).toFixed(2)} % busy (goal: at most 3 %; runs: ${busyShares.map((b) => b.toFixed(2)).join(' ')})`);
     }
 
     const { page } = await web.openPage(browser, server.url);
