@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "runtime/changes.h"
 #include "runtime/font.h"
 #include "runtime/raster.h"
 
@@ -105,9 +106,9 @@ void Runtime::service() {
 }
 
 void Runtime::present(double now_s) {
-  Picture picture;
-  compose(plane_, text_, picture);
-  host_.present(picture);
+  update_shown(plane_, text_, plane_.touched(), shown_, changed_);
+  if (frames_ == 0) changed_.assign(1, PixelRect{0, 0, kPlaneWidth, kPlaneHeight});
+  host_.present(shown_, changed_);
   ++frames_;
   dirty_ = false;
   next_frame_s_ = now_s + host_.frame_interval_s();
@@ -174,7 +175,7 @@ void PsCLS(ClearMode mode) {
   Runtime& rt = Runtime::current();
   rt.text().clear(colour_index(rt.text_colour()));
   if (mode == ClearMode::TextAndGraphics) rt.plane().clear();
-  rt.touch();
+  rt.touch_text();
 }
 
 void PsLOCATE(int column, int row) { Runtime::current().text().locate(column, row); }
@@ -189,7 +190,7 @@ void PsPRINT5(std::string_view text, PrintEnd end) {
   for (std::size_t pos = 0; pos < text.size();)
     if (find_glyph(next_code_point(text, pos)) == nullptr) ++missing;
   rt.count_missing(missing);
-  rt.touch();
+  rt.touch_text();
 }
 
 void PsPRINTend() {}
@@ -263,7 +264,29 @@ void PsEND() { throw ProgramStop{Outcome::Ended}; }
 void delay_loop(Sng& counter, double first, double last) {
   Runtime& rt = Runtime::current();
   rt.begin_pause();
-  for (counter = first; counter <= last; counter = counter + 1) PbCheckTrapMsg();
+  counter = first;
+  // While the counter is a whole number below 2^24 every step of one is exact in
+  // single precision, so a stretch of turns is one addition. Each stretch ends
+  // just before the turn whose check calls the runtime's service (events, pace,
+  // frames), and that turn runs as written: the service sees the same statement
+  // count and the same counter as it would turn by turn.
+  constexpr double kExactBound = 16777216.0;  // 2^24
+  const double start = counter;
+  if (rt.bulk_delay_loops() && start == std::floor(start) && start > -kExactBound && last < kExactBound - 1) {
+    while (counter <= last) {
+      const auto turns_left = static_cast<std::uint64_t>(std::floor(last) - counter) + 1;
+      const std::uint64_t quiet =
+          detail::next_service > detail::statements ? detail::next_service - detail::statements - 1 : 0;
+      const std::uint64_t turns = std::min(turns_left, quiet);
+      detail::statements += turns;
+      counter = counter + static_cast<double>(turns);
+      if (turns == turns_left) break;
+      PbCheckTrapMsg();
+      counter = counter + 1;
+    }
+  } else {
+    for (; counter <= last; counter = counter + 1) PbCheckTrapMsg();
+  }
   rt.end_pause();
 }
 
