@@ -69,8 +69,9 @@ void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, s
   const std::int64_t right = std::min<std::int64_t>(std::max(x0, x1), kPlaneWidth - 1);
   const std::int64_t top = std::max<std::int64_t>(std::min(y0, y1), 0);
   const std::int64_t bottom = std::min<std::int64_t>(std::max(y0, y1), kPlaneHeight - 1);
+  if (left > right) return;
   for (std::int64_t y = top; y <= bottom; ++y)
-    for (std::int64_t x = left; x <= right; ++x) plane.set(x, y, colour);
+    plane.fill_row(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), colour);
 }
 
 void draw_box_outline(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,

@@ -1,6 +1,7 @@
 #pragma once
 // The two screens the program draws on: the 640 x 400 graphics plane of colour
 // indices and the 80 x 25 character screen over it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,13 @@ class Plane {
       pixels_[static_cast<std::size_t>(y * kPlaneWidth + x)] = colour;
       touched_[static_cast<std::size_t>(y / kTileHeight * kTileColumns + x / kTileWidth)] = 1;
     }
+  }
+  // Pixels left to right of row y, all inside the plane.
+  void fill_row(int y, int left, int right, std::uint8_t colour) {
+    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y * kPlaneWidth);
+    std::fill(row + left, row + right + 1, colour);
+    std::uint8_t* tiles = touched_.data() + static_cast<std::size_t>(y / kTileHeight * kTileColumns);
+    std::fill(tiles + left / kTileWidth, tiles + right / kTileWidth + 1, std::uint8_t{1});
   }
   void clear() {
     pixels_.fill(0);
