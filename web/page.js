@@ -52,10 +52,18 @@ const kiseki = {
     });
   },
 
-  present(indices, width, height, statements) {
+  // Converts and puts only the rectangles that changed (x, y, width, height in
+  // `rects`); the rest of the canvas already shows the same pixels.
+  present(indices, rects, statements) {
     const out = new Uint32Array(this.image.data.buffer);
-    for (let k = 0; k < width * height; ++k) out[k] = this.palette[indices[k] & 15];
-    context.putImageData(this.image, 0, 0);
+    const width = canvas.width;
+    for (let r = 0; r < rects.length; r += 4) {
+      const [x, y, w, h] = rects.subarray(r, r + 4);
+      for (let row = y; row < y + h; ++row) {
+        for (let k = row * width + x, end = k + w; k < end; ++k) out[k] = this.palette[indices[k] & 15];
+      }
+      context.putImageData(this.image, 0, 0, x, y, w, h);
+    }
     const now = performance.now();
     if (this.firstFrameMs === null) this.firstFrameMs = now;
     this.lastFrameMs = now;
