@@ -74,9 +74,12 @@ void Runtime::rebase_pace() {
   pace_base_statements_ = detail::statements;
 }
 
+double Runtime::pace_target_s(std::uint64_t statements) const {
+  return pace_base_s_ + static_cast<double>(statements - pace_base_statements_) / rate_;
+}
+
 double Runtime::keep_pace() {
-  const double target =
-      pace_base_s_ + static_cast<double>(detail::statements - pace_base_statements_) / rate_;
+  const double target = pace_target_s(detail::statements);
   double now = host_.now_s();
   if (now < target) {
     host_.sleep_until_s(target);
@@ -89,8 +92,20 @@ double Runtime::keep_pace() {
 }
 
 void Runtime::schedule_service() {
-  const std::uint64_t regular = detail::statements + kServiceInterval;
+  std::uint64_t regular = detail::statements + kServiceInterval;
   const std::uint64_t wished = std::max(host_.next_pump_statement(), detail::statements + 1);
+  // In a delay loop counted in bulk the program draws nothing, so the services
+  // on the way have nothing to do but keep pace: the next one that matters is
+  // where a frame falls due at the pace, or the loop's last, whichever comes
+  // first (after the last the clock stands where it would turn by turn). The
+  // pace is then kept with one sleep instead of many.
+  if (pausing_ && pause_last_turn_ >= regular) {
+    const std::uint64_t last = regular + (pause_last_turn_ - regular) / kServiceInterval * kServiceInterval;
+    if (dirty_)
+      while (regular < last && pace_target_s(regular) < next_frame_s_) regular += kServiceInterval;
+    else
+      regular = last;
+  }
   detail::next_service = std::min(regular, wished);
 }
 
@@ -263,7 +278,6 @@ void PsEND() { throw ProgramStop{Outcome::Ended}; }
 
 void delay_loop(Sng& counter, double first, double last) {
   Runtime& rt = Runtime::current();
-  rt.begin_pause();
   counter = first;
   // While the counter is a whole number below 2^24 every step of one is exact in
   // single precision, so a stretch of turns is one addition. Each stretch ends
@@ -273,6 +287,8 @@ void delay_loop(Sng& counter, double first, double last) {
   constexpr double kExactBound = 16777216.0;  // 2^24
   const double start = counter;
   if (rt.bulk_delay_loops() && start == std::floor(start) && start > -kExactBound && last < kExactBound - 1) {
+    const std::uint64_t all_turns = start <= last ? static_cast<std::uint64_t>(std::floor(last) - start) + 1 : 0;
+    rt.begin_pause(detail::statements + all_turns);
     while (counter <= last) {
       const auto turns_left = static_cast<std::uint64_t>(std::floor(last) - counter) + 1;
       const std::uint64_t quiet =
@@ -285,6 +301,7 @@ void delay_loop(Sng& counter, double first, double last) {
       counter = counter + 1;
     }
   } else {
+    rt.begin_pause(detail::statements);
     for (; counter <= last; counter = counter + 1) PbCheckTrapMsg();
   }
   rt.end_pause();

@@ -89,7 +89,12 @@ class Runtime {
     dirty_ = true;
   }
   bool bulk_delay_loops() const { return options_.bulk_delay_loops; }
-  void begin_pause() { pausing_ = true; }
+  // A delay loop runs; counted in bulk, its last turn is statement `last_turn`
+  // (else pass the current count: no service is left out).
+  void begin_pause(std::uint64_t last_turn) {
+    pausing_ = true;
+    pause_last_turn_ = last_turn;
+  }
   void end_pause() { pausing_ = false; }
   void set_module(const ModuleRecord& module) { module_ = &module; }
   void set_line(unsigned line) { line_ = line; }
@@ -103,6 +108,7 @@ class Runtime {
 
  private:
   double keep_pace();
+  double pace_target_s(std::uint64_t statements) const;
   void present(double now_s);
   void schedule_service();
   void rebase_pace();
@@ -122,6 +128,7 @@ class Runtime {
   std::vector<PixelRect> changed_;
   bool dirty_ = true;
   bool pausing_ = false;
+  std::uint64_t pause_last_turn_ = 0;
   bool stop_requested_ = false;
   std::uint64_t frames_ = 0;
   int missing_glyphs_ = 0;
