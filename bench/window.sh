@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The window host on a 3840 x 2160 Xvfb: time from start to the first presented
-# menu frame, CPU used while the menu waits 5 s for a key, and then, at 1x, 2x
-# and 5x (fullscreen), the point lesson: key -> frame latency of its turns, and
-# its demonstration's wall time against the 181 x 25 ms it should take, the CPU
-# of kiseki and of the X server during it, and kiseki's peak memory.
+# menu frame, CPU used while the menu waits 5 s for a key, and then at 1x, 2x, 5x
+# and fullscreen (5x on this display) the point lesson: key -> frame latency of
+# its turns, and its demonstration's wall time against the 181 x 25 ms it should
+# take, the CPU of kiseki and of the X server during it, and kiseki's peak memory.
 # Goals: idle CPU under 0.5 % of a core; during the demonstration kiseki at most
 # 3 % of a core at 1x and 2x and 5 % at 5x, 5x at most 1.5 times 1x, the X server
 # at most 3 % at 5x; the demonstration within 1 % of 4.525 s; peak memory at most
-# 40 MB. Each scale runs KISEKI_BENCH_REPEATS times (default 3); the figures are
-# medians (other work on the machine makes single runs noisy).
+# 40 MB at 5x (fullscreen adds the black border to the window's surface, which is
+# 33 MB for 3840 x 2160 alone). Each scale runs KISEKI_BENCH_REPEATS times
+# (default 3); the figures are medians (other work on the machine makes single
+# runs noisy).
 #
 # usage: bench/window.sh [KISEKI]   (default: build/release/src/hosts/sdl/kiseki)
 set -euo pipefail
@@ -126,14 +128,14 @@ point_lesson() {
   finish
 }
 
-for scale in 1 2 5; do
-  if [ "$scale" = 5 ]; then args=(--fullscreen); else args=(--scale "$scale"); fi
+for scale in 1 2 5 fullscreen; do
+  if [ "$scale" = fullscreen ]; then args=(--fullscreen); else args=(--scale "$scale"); fi
   : >"$work/runs"
   for _ in $(seq "$repeats"); do point_lesson "${args[@]}" >>"$work/runs"; done
   column_median() { awk -v c="$1" '{ print $c }' "$work/runs" | median; }
   latency=$(column_median 1) wall=$(column_median 2) cpu=$(column_median 3) xcpu=$(column_median 4)
   peak=$(column_median 5) count=$(column_median 6)
-  printf '%dx (%s): key -> frame %.2f ms; demonstration %.3f s (%+.2f %% of 4.525 s), %d frames; ' \
+  printf '%s (%s): key -> frame %.2f ms; demonstration %.3f s (%+.2f %% of 4.525 s), %d frames; ' \
     "$scale" "${args[*]}" "$latency" "$wall" "$(calc "($wall / 4.525 - 1) * 100")" "$count"
   printf 'CPU kiseki %.1f %%, X server %.1f %% of a core; peak memory %.1f MB  [kiseki CPU per run: %s]\n' \
     "$cpu" "$xcpu" "$peak" "$(awk '{ printf "%s%.1f", (NR > 1 ? " " : ""), $3 }' "$work/runs")"
