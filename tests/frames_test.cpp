@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "test_support.h"
 
 namespace kiseki {
+
+void PrintTo(const PixelRect& rect, std::ostream* out) {
+  *out << "{" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h << "}";
+}
+
 namespace {
 
 // Keys for whole runs: the three demonstrations, lessons before them, keys
@@ -146,9 +152,11 @@ TEST(ChangedRectangles, NameTheTilesOfWhatChangedAndNothingForTheSamePicture) {
   const std::vector<std::vector<PixelRect>> expected = {
       {{0, 0, kPlaneWidth, kPlaneHeight}},
       // The ring of radius 2 around (100, 100) lies in the tile at 96, 96.
-      {{96, 96, 16, 16}},
+      {{96, 96, 8, 8}},
       {},
-      {{624, 384, 16, 16}},
+      // What is left of the label in the corner: columns 632 to 639 of two tile
+      // rows, joined into one rectangle.
+      {{632, 384, 8, 16}},
   };
   EXPECT_EQ(host.frames_changed, expected);
 }

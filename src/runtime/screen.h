@@ -37,8 +37,8 @@ struct PixelRect {
 // The picture in tiles, the unit in which frames find what changed: small
 // enough that a sweep step's two radii cover little more than their own pixels,
 // large enough that a frame has few rectangles to send.
-inline constexpr int kTileWidth = 16;
-inline constexpr int kTileHeight = 16;
+inline constexpr int kTileWidth = 8;
+inline constexpr int kTileHeight = 8;
 inline constexpr int kTileColumns = kPlaneWidth / kTileWidth;
 inline constexpr int kTileRows = kPlaneHeight / kTileHeight;
 static_assert(kTileColumns * kTileWidth == kPlaneWidth && kTileRows * kTileHeight == kPlaneHeight);
