@@ -53,7 +53,10 @@ function median(values) {
         // The key that starts the sweep goes in from the page itself, so that its
         // time is the page's own.
         const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
-        await web.waitIdle(page, start.count, 60000);
+        // Polled every 200 ms, not every animation frame: the wait itself must not
+        // load the main thread that it measures.
+        await page.waitForFunction((n) => window.kiseki.idle && window.kiseki.idleCount > n, start.count,
+                                   { timeout: 60000, polling: 200 });
         const busy = (await taskSeconds(cdp)) - busy0;
         const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements, now: performance.now() }));
         const wall = (end.ms - start.ms) / 1000;

@@ -8,7 +8,10 @@ const NAMED_KEYS = { Enter: KEY_ENTER, ArrowRight: KEY_RIGHT, ArrowLeft: KEY_LEF
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
+// Desynchronized: the canvas's changes go to the screen without a commit of the
+// page's rendering on the main thread each frame (that commit cost more than the
+// program). The host puts only finished frames, so nothing half-drawn shows.
+const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 const kiseki = {
   keys: [],
