@@ -144,19 +144,27 @@ pictures=(
   "resized larger: still 2x, centred|--time 5|1 Down|1 DOWN|1500 900"
   "resized smaller: 1x, centred|--time 5|1|1|1100 700"
 )
-for row in "${pictures[@]}"; do
-  IFS='|' read -r name args typed keys size <<<"$row"
+# run_row 'NAME|ARGS|TYPED|KEYS|EXTRA': kiseki-play's picture for KEYS into
+# $work/expected, then kiseki started with ARGS (the last is the clock) and TYPED
+# typed into it; $name and $extra are the row's first and last fields.
+run_row() {
+  local args typed keys
+  IFS='|' read -r name args typed keys extra <<<"$1"
   read -ra args <<<"$args"
   read -ra typed <<<"$typed"
   read -ra keys <<<"$keys"
-  clock=${args[-1]}
   rm -rf "$work/expected"
-  if ! "$play" --time "$clock" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
+  if ! "$play" --time "${args[-1]}" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
     detail="kiseki-play failed"
-  elif start "${args[@]}"; then
-    type_keys "${typed[@]}"
+    return 1
+  fi
+  start "${args[@]}" && type_keys "${typed[@]}"
+}
+
+for row in "${pictures[@]}"; do
+  if run_row "$row"; then
     # shellcheck disable=SC2086  # width and height
-    [ -n "$size" ] && timeout 5 xdotool windowsize --sync "$window" $size
+    [ -n "$extra" ] && timeout 5 xdotool windowsize --sync "$window" $extra
     shows "$work/expected/screen.png"
   fi
   stop
@@ -165,9 +173,9 @@ done
 
 # --- Frames send only the tiles that changed. After a whole demonstration, a
 # long run of such frames, the window must show kiseki-play's last picture with
-# nothing stale left behind; also when the window's size changes in
-# the middle of the sweep (a new surface, drawn whole, then partial frames
-# again), or when it is hidden and shown again.
+# nothing stale left behind; also when the window's size changes in the middle
+# of the sweep (a new surface, drawn whole, then partial frames again), or when
+# it is hidden and shown again.
 # NAME | kiseki's arguments | keys typed | kiseki-play's keys | what happens 2 s
 # into the sweep: a new size (the window moved to the corner first, so that all
 # of it stays on the display), or the window hidden and shown again.
@@ -178,25 +186,16 @@ demonstrations=(
   "the point lesson's demonstration, hidden and shown in the middle|--time 9|1 Down 5 Return|1 DOWN 5 ENTER|hide"
 )
 for row in "${demonstrations[@]}"; do
-  IFS='|' read -r name args typed keys middle <<<"$row"
-  read -ra args <<<"$args"
-  read -ra typed <<<"$typed"
-  read -ra keys <<<"$keys"
-  clock=${args[-1]}
-  rm -rf "$work/expected"
-  if ! "$play" --time "$clock" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
-    detail="kiseki-play failed"
-  elif start "${args[@]}"; then
-    type_keys "${typed[@]}"
+  if run_row "$row"; then
     sleep 2
-    if [ "$middle" = hide ]; then
+    if [ "$extra" = hide ]; then
       timeout 5 xdotool windowunmap --sync "$window"
       sleep 0.3
       timeout 5 xdotool windowmap --sync "$window"
-    elif [ -n "$middle" ]; then
+    elif [ -n "$extra" ]; then
       timeout 5 xdotool windowmove --sync "$window" 0 0
       # shellcheck disable=SC2086  # width and height
-      timeout 5 xdotool windowsize --sync "$window" $middle
+      timeout 5 xdotool windowsize --sync "$window" $extra
     fi
     if [ "$(awk '$2 == "frame" { n++ } END { print n + 0 }' "$work/frames.log")" -lt 50 ]; then
       detail="the sweep shows fewer than 50 frames in 2 s"

@@ -86,8 +86,8 @@ template <typename Pixel>
 void draw_scaled(const Picture& picture, const SDL_Rect& device, const PixelRect& place, int scale,
                  const Uint32 (&mapped)[kColourCount], SDL_Surface* surface) {
   auto row = [&](int y) {
-    return reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch) +
-           device.x;
+    Uint8* start = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<Pixel*>(start) + device.x;
   };
   const std::size_t bytes = static_cast<std::size_t>(device.w) * sizeof(Pixel);
   int converted = -1;  // the picture row that the window row above holds
