@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   runtime.run(delay_loops);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   const double statements = static_cast<double>(runtime.statements());
-  std::printf("statements: %.0f\nwall: %.3f s\nstatements per second: %.1f million\nvirtual time: %.3f s\n",
-              statements, wall.count(), statements / wall.count() / 1e6, host.now_s());
+  std::printf("statements: %.0f\nwall: %.3f ms\nstatements per second: %.1f million\nvirtual time: %.3f s\n",
+              statements, wall.count() * 1000, statements / wall.count() / 1e6, host.now_s());
   return 0;
 }

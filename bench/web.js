@@ -1,8 +1,9 @@
 // The browser host's figures: the compressed size of every file the page loads
 // (the service worker's list, the worker itself), the time from page load to the
-// first menu frame from the server and from the offline copy, each
-// demonstration's wall time against its pace, the point lesson's at every pace
-// step, and how busy the main thread is while the menu waits.
+// first menu frame from the server and from the offline copy, the point lesson's
+// demonstration at every pace step, each demonstration's wall time against its
+// pace and how busy the main thread is during it (goal: at most 3 %; the median
+// of three runs), and how busy it is while the menu waits.
 'use strict';
 
 const fs = require('node:fs');
@@ -83,12 +84,35 @@ function median(values) {
       await page.close();
     }
 
+    // The main thread's busy time as Chromium's own task accounting counts it.
+    const taskSeconds = async (cdp) =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
     for (const lesson of ['1', '2', '3']) {
-      const { page } = await web.openPage(browser, server.url);
-      const d = await demonstration(page, lesson, 1);
-      console.log(`demonstration of lesson ${lesson}: ${d.wall.toFixed(3)} s wall, ${d.pace.toFixed(3)} s at the pace ` +
-                  `of ${d.statements} statements: ${d.off.toFixed(2)} % off (goal: within 2 %)`);
-      await page.close();
+      const offs = [];
+      const busyShares = [];
+      for (let run = 0; run < 3; ++run) {
+        const { page } = await web.openPage(browser, server.url);
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Performance.enable');
+        await web.typeKeys(page, [lesson, '5']);
+        const busy0 = await taskSeconds(cdp);
+        // The key that starts the sweep goes in from the page itself, so that its
+        // time is the page's own.
+        const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
+        // Polled every 200 ms, not every animation frame: the wait itself must not
+        // load the main thread that it measures.
+        await page.waitForFunction((n) => window.kiseki.idle && window.kiseki.idleCount > n, start.count,
+                                   { timeout: 60000, polling: 200 });
+        const busy = (await taskSeconds(cdp)) - busy0;
+        const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements, now: performance.now() }));
+        const wall = (end.ms - start.ms) / 1000;
+        const pace = (end.statements - start.statements) / STATEMENTS_PER_SECOND;
+        offs.push(((wall - pace) / pace) * 100);
+        busyShares.push((busy / ((end.now - start.ms) / 1000)) * 100);
+        await page.close();
+      }
+      console.log(`demonstration of lesson ${lesson}: wall ${median(offs).toFixed(2)} % off its pace (goal: within 2 %), ` +
+                  `main thread ${median(busyShares).toFixed(2)} % busy (goal: at most 3 %; runs: ${busyShares.map((b) => b.toFixed(2)).join(' ')})`);
     }
 
     const { page } = await web.openPage(browser, server.url);

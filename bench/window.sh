@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# The window host under Xvfb: time from start to the first presented menu frame,
-# CPU used while the menu waits 5 s for a key, wall time of the point lesson's
-# demonstration against the 181 x 25 ms it should take, and peak memory.
-# Goals: idle CPU under 0.5 % of a core, the demonstration within 1 % of 4.525 s,
-# peak memory under 40 MB.
+# The window host on a 3840 x 2160 Xvfb: time from start to the first presented
+# menu frame, CPU used while the menu waits 5 s for a key, and then at 1x, 2x, 5x
+# and fullscreen (5x on this display) the point lesson: key -> frame latency of
+# its turns, and its demonstration's wall time against the 181 x 25 ms it should
+# take, the CPU of kiseki and of the X server during it, and kiseki's peak memory.
+# Goals: idle CPU under 0.5 % of a core; during the demonstration kiseki at most
+# 3 % of a core at 1x and 2x and 5 % at 5x, 5x at most 1.5 times 1x, the X server
+# at most 3 % at 5x; the demonstration within 1 % of 4.525 s; peak memory at most
+# 40 MB at 5x (fullscreen adds the black border to the window's surface, which is
+# 33 MB for 3840 x 2160 alone). Each scale runs KISEKI_BENCH_REPEATS times
+# (default 3); the figures are medians (other work on the machine makes single
+# runs noisy).
 #
 # usage: bench/window.sh [KISEKI]   (default: build/release/src/hosts/sdl/kiseki)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kiseki=${1:-build/release/src/hosts/sdl/kiseki}
+repeats=${KISEKI_BENCH_REPEATS:-3}
 if [ ! -x "$kiseki" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release -j 4 >/dev/null
@@ -23,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+Xvfb -displayfd 5 -screen 0 3840x2160x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 200); do
   [ -s "$work/display" ] && break
@@ -33,9 +41,12 @@ export DISPLAY=":$(cat "$work/display")"
 ticks_per_s=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{ sub(/^[^)]*\) /, ""); print $12 + $13 }' "/proc/$pid/stat"; }
+# CPU time in nanoseconds of every thread of process $1, from the scheduler.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"; }
 frames() { awk '$2 == "frame" { n++ } END { print n + 0 }' "$work/log" 2>/dev/null || echo 0; }
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 launch() {  # kiseki with its frame log; $launched_at is the wall time of the start
   rm -f "$work/log"
@@ -64,7 +75,7 @@ for _ in 1 2 3 4 5; do
   startups+=("$(calc "$first - $launched_at")")
   finish
 done
-startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 3p)
+startup=$(printf '%s\n' "${startups[@]}" | median)
 printf 'start to first menu frame:   %6.1f ms (median of 5)\n' "$(calc "$startup * 1000")"
 
 # --- Idle: the menu waits 5 s for a key.
@@ -75,33 +86,57 @@ sleep 5
 after=$(cpu_ticks)
 idle=$(calc "($after - $before) / $ticks_per_s / 5 * 100")
 printf 'CPU while the menu waits:    %6.2f %% of a core (goal < 0.5 %%)\n' "$idle"
+finish
 
-# --- The point lesson's demonstration: 1, 5, then Enter starts the sweep; it
-# ends when the end confirmation's prompt is shown and the program waits again.
-window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
-xdotool windowfocus --sync "$window"
-demo_cpu_before=$(cpu_ticks)
-xdotool key --delay 300 1 5 Return
-sleep 1
-last=-1
-while [ "$(frames)" != "$last" ]; do  # until no frame comes for 1 s
-  last=$(frames)
-  demo_cpu_after=$(cpu_ticks)
+# --- The point lesson at one scale: 1, ten turns (each key's latency to the next
+# frame), 5, then Enter starts the sweep; it ends when the end confirmation's
+# prompt is shown and the program waits again. Prints one line of figures:
+# latency_ms wall_s kiseki_% xserver_% peak_MB frames
+point_lesson() {
+  launch --time 5 "$@"
+  local window started sweep_frames ended wall k0 k1 x0 x1 last latency
+  window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 300 1
+  sleep 0.5
+  xdotool key --delay 150 Down Down Down Down Down Down Down Down Down Down Up Up Up Up Up Up Up Up Up Up
+  sleep 0.5
+  latency=$(awk '$2 == "key" && $3 != 49 { t = $1; waiting = 1 }
+                 $2 == "frame" && waiting { printf "%.3f\n", ($1 - t) * 1000; waiting = 0 }' "$work/log" | median)
+  xdotool key 5
+  sleep 0.5
+  k0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid")
+  xdotool key Return
   sleep 1
-done
-started=$(awk '$2 == "key" && $3 == 13 { t = $1 } END { print t }' "$work/log")
-sweep_frames=$(awk -v t="$started" '$2 == "frame" && $1 > t { n++ } END { print n + 0 }' "$work/log")
-if [ -z "$started" ] || [ "$sweep_frames" -lt 10 ]; then
-  echo "point lesson demonstration: not there yet (no sweep after Enter)"
-else
+  last=-1
+  while [ "$(frames)" != "$last" ]; do  # until no frame comes for 1 s
+    last=$(frames)
+    k1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid")
+    sleep 1
+  done
+  started=$(awk '$2 == "key" && $3 == 13 { t = $1 } END { print t }' "$work/log")
+  sweep_frames=$(awk -v t="$started" '$2 == "frame" && $1 > t { n++ } END { print n + 0 }' "$work/log")
+  if [ -z "$started" ] || [ "$sweep_frames" -lt 10 ]; then
+    echo "point lesson demonstration: not there yet (no sweep after Enter)" >&2
+    finish
+    return 1
+  fi
   ended=$(awk '$2 == "frame" { t = $1 } END { print t }' "$work/log")
   wall=$(calc "$ended - $started")
-  off=$(calc "($wall / 4.525 - 1) * 100")
-  printf 'point lesson demonstration:  %6.3f s against 4.525 s (%+.2f %%, goal within 1 %%), %d frames\n' \
-    "$wall" "$off" "$sweep_frames"
-  printf 'CPU during the demonstration: %5.1f %% of a core\n' \
-    "$(calc "($demo_cpu_after - $demo_cpu_before) / $ticks_per_s / $wall * 100")"
-fi
+  echo "$latency $wall $(calc "($k1 - $k0) / 1e9 / $wall * 100") $(calc "($x1 - $x0) / 1e9 / $wall * 100")" \
+    "$(calc "$(peak_kb) / 1024") $sweep_frames"
+  finish
+}
 
-printf 'peak memory:                 %6.1f MB (goal < 40 MB)\n' "$(calc "$(peak_kb) / 1024")"
-finish
+for scale in 1 2 5 fullscreen; do
+  if [ "$scale" = fullscreen ]; then args=(--fullscreen); else args=(--scale "$scale"); fi
+  : >"$work/runs"
+  for _ in $(seq "$repeats"); do point_lesson "${args[@]}" >>"$work/runs"; done
+  column_median() { awk -v c="$1" '{ print $c }' "$work/runs" | median; }
+  latency=$(column_median 1) wall=$(column_median 2) cpu=$(column_median 3) xcpu=$(column_median 4)
+  peak=$(column_median 5) count=$(column_median 6)
+  printf '%s (%s): key -> frame %.2f ms; demonstration %.3f s (%+.2f %% of 4.525 s), %d frames; ' \
+    "$scale" "${args[*]}" "$latency" "$wall" "$(calc "($wall / 4.525 - 1) * 100")" "$count"
+  printf 'CPU kiseki %.1f %%, X server %.1f %% of a core; peak memory %.1f MB  [kiseki CPU per run: %s]\n' \
+    "$cpu" "$xcpu" "$peak" "$(awk '{ printf "%s%.1f", (NR > 1 ? " " : ""), $3 }' "$work/runs")"
+done

@@ -96,11 +96,10 @@ TEST_F(SavedPictures, SaveTheShownPictureAsPngAndARecordingWithItsRealTimesAsGif
   PictureSaver saver(dir_);
   const Picture first = picture_with(10, 10, 9);
   const Picture second = picture_with(300, 200, 14);
-  saver.presented(first, 1.0);
-  const std::string note = saver.save_picture();
-  const std::string again = saver.save_picture();  // the same second: a name of its own
+  const std::string note = saver.save_picture(first);
+  const std::string again = saver.save_picture(first);  // the same second: a name of its own
 
-  EXPECT_EQ(saver.start_recording(2.0), "録画中");
+  EXPECT_EQ(saver.start_recording(first, 2.0), "録画中");
   EXPECT_TRUE(saver.recording());
   saver.presented(second, 2.5);
   saver.presented(first, 4.25);
@@ -141,7 +140,7 @@ TEST_F(SavedPictures, SayWhyAFileCouldNotBeWritten) {
   fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
   const auto result = testing::in_child(
       [&](std::ostream& out) {
-        out << PictureSaver(dir_).save_picture();
+        out << PictureSaver(dir_).save_picture(Picture{});
         return 0;
       },
       true);

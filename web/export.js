@@ -23,20 +23,23 @@ function screenPalette() {
   return Array.from(kiseki.palette, (w) => ((w & 0xff) << 16) | (w & 0xff00) | ((w >>> 16) & 0xff));
 }
 
-let shown = null;      // the colour indices of the picture shown
+// The colour indices of the picture shown: a view of the program's own picture,
+// which stays as it is until the next frame, so a frame costs no copy unless 録画
+// records it.
+let shown = null;
 let recording = null;  // { frames: [{ indices, ms }] } while 録画 records
 
 const present = kiseki.present.bind(kiseki);
-kiseki.present = (indices, width, height, statements) => {
-  present(indices, width, height, statements);
-  shown = Uint8Array.from(indices);
-  if (recording) recording.frames.push({ indices: shown, ms: performance.now() });
+kiseki.present = (indices, rects, statements) => {
+  present(indices, rects, statements);
+  shown = indices;
+  if (recording) recording.frames.push({ indices: Uint8Array.from(indices), ms: performance.now() });
 };
 
 // The picture shown, as colour indices; read back from the canvas if it came
 // before this script was listening.
 function shownIndices() {
-  if (shown) return shown;
+  if (shown) return Uint8Array.from(shown);
   const rgba = canvas.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data;
   const index = new Map(screenPalette().map((rgb, k) => [rgb, k]));
   const indices = new Uint8Array(WIDTH * HEIGHT);

@@ -17,7 +17,10 @@ const params = new URLSearchParams(location.search);
 const main = document.getElementById('page');
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
+// Desynchronized: the canvas's changes go to the screen without a commit of the
+// page's rendering on the main thread each frame (that commit cost more than the
+// program). The host puts only finished frames, so nothing half-drawn shows.
+const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 const kiseki = {
   keys: [],
@@ -65,10 +68,18 @@ const kiseki = {
     });
   },
 
-  present(indices, width, height, statements) {
+  // Converts and puts only the rectangles that changed (x, y, width, height in
+  // `rects`); the rest of the canvas already shows the same pixels.
+  present(indices, rects, statements) {
     const out = new Uint32Array(this.image.data.buffer);
-    for (let k = 0; k < width * height; ++k) out[k] = this.palette[indices[k] & 15];
-    context.putImageData(this.image, 0, 0);
+    const width = canvas.width;
+    for (let r = 0; r < rects.length; r += 4) {
+      const [x, y, w, h] = rects.subarray(r, r + 4);
+      for (let row = y; row < y + h; ++row) {
+        for (let k = row * width + x, end = k + w; k < end; ++k) out[k] = this.palette[indices[k] & 15];
+      }
+      context.putImageData(this.image, 0, 0, x, y, w, h);
+    }
     const now = performance.now();
     if (this.firstFrameMs === null) {
       this.firstFrameMs = now;

@@ -11,6 +11,7 @@
 // in the middle of drawing. report_fatal() comes at most once, as the last call.
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "runtime/keyboard.h"
@@ -67,8 +68,14 @@ class Host {
   // Seconds between two frames at most as often as the display shows them.
   virtual double frame_interval_s() const { return 1.0 / 60.0; }
 
-  // Show a whole, finished picture.
-  virtual void present(const Picture& picture) = 0;
+  // Show a whole, finished picture. `changed` says where it differs from the
+  // picture of the previous call: outside these rectangles (in picture pixels,
+  // inside the picture, not overlapping) every pixel is the same. The first call
+  // names the whole picture; a call may name none (the frame is counted all the
+  // same). A host that keeps what it showed converts and sends only these; for a
+  // redraw of its own (an expose, a resize) it needs its own copy, since
+  // `picture` is valid only during the call.
+  virtual void present(const Picture& picture, std::span<const PixelRect> changed) = 0;
 
   // What TIME returns: the clock value that seeds the random generator.
   virtual double clock_value() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/font.h"
 
@@ -68,8 +69,9 @@ void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, s
   const std::int64_t right = std::min<std::int64_t>(std::max(x0, x1), kPlaneWidth - 1);
   const std::int64_t top = std::max<std::int64_t>(std::min(y0, y1), 0);
   const std::int64_t bottom = std::min<std::int64_t>(std::max(y0, y1), kPlaneHeight - 1);
+  if (left > right) return;
   for (std::int64_t y = top; y <= bottom; ++y)
-    for (std::int64_t x = left; x <= right; ++x) plane.set(x, y, colour);
+    plane.fill_row(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), colour);
 }
 
 void draw_box_outline(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
@@ -125,11 +127,18 @@ int draw_text(Plane& plane, std::int64_t x, std::int64_t y, std::string_view utf
   return missing;
 }
 
-int compose(const Plane& plane, const TextScreen& text, Picture& out) {
-  out = plane.pixels();
+int compose_area(const Plane& plane, const TextScreen& text, const PixelRect& area, std::uint8_t* out, int stride) {
+  const int right = area.x + area.w;
+  const int bottom = area.y + area.h;
+  for (int y = area.y; y < bottom; ++y)
+    std::memcpy(out + (y - area.y) * stride, plane.pixels().data() + y * kPlaneWidth + area.x,
+                static_cast<std::size_t>(area.w));
   int missing = 0;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  // A full-width character reaches into the area from the column left of it.
+  const int first_column = std::max(0, area.x / kCellWidth - 1);
+  const int last_column = (right - 1) / kCellWidth;
+  for (int row = area.y / kCellHeight; row <= (bottom - 1) / kCellHeight; ++row) {
+    for (int column = first_column; column <= last_column; ++column) {
       const Cell& cell = text.cell(column, row);
       if (cell.continuation || cell.code_point == U' ') continue;
       const Glyph* glyph = find_glyph(cell.code_point);
@@ -140,15 +149,21 @@ int compose(const Plane& plane, const TextScreen& text, Picture& out) {
       const int left = column * kCellWidth;
       const int top = row * kCellHeight;
       const int width = std::min<int>(glyph->width_px, (kColumns - column) * kCellWidth);
-      for (int y = 0; y < kCellHeight; ++y) {
-        const std::uint16_t bits = glyph->rows[y];
-        std::uint8_t* line = out.data() + (top + y) * kPlaneWidth + left;
-        for (int x = 0; x < width; ++x)
-          if (bits & (0x8000u >> x)) line[x] = cell.colour;
+      const int x0 = std::max(left, area.x);
+      const int x1 = std::min(left + width, right);
+      for (int y = std::max(top, area.y); y < std::min(top + kCellHeight, bottom); ++y) {
+        const std::uint16_t bits = glyph->rows[y - top];
+        std::uint8_t* line = out + (y - area.y) * stride - area.x;
+        for (int x = x0; x < x1; ++x)
+          if (bits & (0x8000u >> (x - left))) line[x] = cell.colour;
       }
     }
   }
   return missing;
+}
+
+int compose(const Plane& plane, const TextScreen& text, Picture& out) {
+  return compose_area(plane, text, {0, 0, kPlaneWidth, kPlaneHeight}, out.data(), kPlaneWidth);
 }
 
 }  // namespace kiseki

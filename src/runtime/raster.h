@@ -35,5 +35,8 @@ int draw_text(Plane& plane, std::int64_t x, std::int64_t y, std::string_view utf
 // glyph's pixels in its cell's colour and the plane showing everywhere else.
 // Returns how many characters had no glyph.
 int compose(const Plane& plane, const TextScreen& text, Picture& out);
+// The same for one area of the picture, into `out` (the area's top-left pixel,
+// `stride` bytes a row). Counts the characters without a glyph in that area.
+int compose_area(const Plane& plane, const TextScreen& text, const PixelRect& area, std::uint8_t* out, int stride);
 
 }  // namespace kiseki

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "runtime/changes.h"
 #include "runtime/font.h"
 #include "runtime/raster.h"
 
@@ -73,9 +74,12 @@ void Runtime::rebase_pace() {
   pace_base_statements_ = detail::statements;
 }
 
+double Runtime::pace_target_s(std::uint64_t statements) const {
+  return pace_base_s_ + static_cast<double>(statements - pace_base_statements_) / rate_;
+}
+
 double Runtime::keep_pace() {
-  const double target =
-      pace_base_s_ + static_cast<double>(detail::statements - pace_base_statements_) / rate_;
+  const double target = pace_target_s(detail::statements);
   double now = host_.now_s();
   if (now < target) {
     host_.sleep_until_s(target);
@@ -88,8 +92,20 @@ double Runtime::keep_pace() {
 }
 
 void Runtime::schedule_service() {
-  const std::uint64_t regular = detail::statements + kServiceInterval;
+  std::uint64_t regular = detail::statements + kServiceInterval;
   const std::uint64_t wished = std::max(host_.next_pump_statement(), detail::statements + 1);
+  // In a delay loop counted in bulk the program draws nothing, so the services
+  // on the way have nothing to do but keep pace: the next one that matters is
+  // where a frame falls due at the pace, or the loop's last, whichever comes
+  // first (after the last the clock stands where it would turn by turn). The
+  // pace is then kept with one sleep instead of many.
+  if (pausing_ && pause_last_turn_ >= regular) {
+    const std::uint64_t last = regular + (pause_last_turn_ - regular) / kServiceInterval * kServiceInterval;
+    if (dirty_)
+      while (regular < last && pace_target_s(regular) < next_frame_s_) regular += kServiceInterval;
+    else
+      regular = last;
+  }
   detail::next_service = std::min(regular, wished);
 }
 
@@ -105,9 +121,9 @@ void Runtime::service() {
 }
 
 void Runtime::present(double now_s) {
-  Picture picture;
-  compose(plane_, text_, picture);
-  host_.present(picture);
+  update_shown(plane_, text_, plane_.touched(), shown_, changed_);
+  if (frames_ == 0) changed_.assign(1, PixelRect{0, 0, kPlaneWidth, kPlaneHeight});
+  host_.present(shown_, changed_);
   ++frames_;
   dirty_ = false;
   next_frame_s_ = now_s + host_.frame_interval_s();
@@ -174,7 +190,7 @@ void PsCLS(ClearMode mode) {
   Runtime& rt = Runtime::current();
   rt.text().clear(colour_index(rt.text_colour()));
   if (mode == ClearMode::TextAndGraphics) rt.plane().clear();
-  rt.touch();
+  rt.touch_text();
 }
 
 void PsLOCATE(int column, int row) { Runtime::current().text().locate(column, row); }
@@ -189,7 +205,7 @@ void PsPRINT5(std::string_view text, PrintEnd end) {
   for (std::size_t pos = 0; pos < text.size();)
     if (find_glyph(next_code_point(text, pos)) == nullptr) ++missing;
   rt.count_missing(missing);
-  rt.touch();
+  rt.touch_text();
 }
 
 void PsPRINTend() {}
@@ -262,8 +278,32 @@ void PsEND() { throw ProgramStop{Outcome::Ended}; }
 
 void delay_loop(Sng& counter, double first, double last) {
   Runtime& rt = Runtime::current();
-  rt.begin_pause();
-  for (counter = first; counter <= last; counter = counter + 1) PbCheckTrapMsg();
+  counter = first;
+  // While the counter is a whole number below 2^24 every step of one is exact in
+  // single precision, so a stretch of turns is one addition. Each stretch ends
+  // just before the turn whose check calls the runtime's service (events, pace,
+  // frames), and that turn runs as written: the service sees the same statement
+  // count and the same counter as it would turn by turn.
+  constexpr double kExactBound = 16777216.0;  // 2^24
+  const double start = counter;
+  if (rt.bulk_delay_loops() && start == std::floor(start) && start > -kExactBound && last < kExactBound - 1) {
+    const std::uint64_t all_turns = start <= last ? static_cast<std::uint64_t>(std::floor(last) - start) + 1 : 0;
+    rt.begin_pause(detail::statements + all_turns);
+    while (counter <= last) {
+      const auto turns_left = static_cast<std::uint64_t>(std::floor(last) - counter) + 1;
+      const std::uint64_t quiet =
+          detail::next_service > detail::statements ? detail::next_service - detail::statements - 1 : 0;
+      const std::uint64_t turns = std::min(turns_left, quiet);
+      detail::statements += turns;
+      counter = counter + static_cast<double>(turns);
+      if (turns == turns_left) break;
+      PbCheckTrapMsg();
+      counter = counter + 1;
+    }
+  } else {
+    rt.begin_pause(detail::statements);
+    for (; counter <= last; counter = counter + 1) PbCheckTrapMsg();
+  }
   rt.end_pause();
 }
 

@@ -34,6 +34,10 @@ struct RuntimeOptions {
   double statements_per_second = kStatementsPerSecond;
   // The first values that PaRnd returns, before the seeded generator's.
   std::vector<float> forced_rnd;
+  // A delay loop counts the turns between two services of the runtime all at
+  // once; false: every turn goes through the per-statement check (the same
+  // statements, frames and pictures, only slower: for tests that compare both).
+  bool bulk_delay_loops = true;
 };
 
 namespace detail {
@@ -79,7 +83,18 @@ class Runtime {
   std::string inkey();
   [[noreturn]] void fault(const std::string& details);
   void touch() { dirty_ = true; }
-  void begin_pause() { pausing_ = true; }
+  // The texts changed: the next frame looks at every tile.
+  void touch_text() {
+    plane_.touch_all();
+    dirty_ = true;
+  }
+  bool bulk_delay_loops() const { return options_.bulk_delay_loops; }
+  // A delay loop runs; counted in bulk, its last turn is statement `last_turn`
+  // (else pass the current count: no service is left out).
+  void begin_pause(std::uint64_t last_turn) {
+    pausing_ = true;
+    pause_last_turn_ = last_turn;
+  }
   void end_pause() { pausing_ = false; }
   void set_module(const ModuleRecord& module) { module_ = &module; }
   void set_line(unsigned line) { line_ = line; }
@@ -93,6 +108,7 @@ class Runtime {
 
  private:
   double keep_pace();
+  double pace_target_s(std::uint64_t statements) const;
   void present(double now_s);
   void schedule_service();
   void rebase_pace();
@@ -107,8 +123,12 @@ class Runtime {
   const ModuleRecord* module_ = nullptr;
   unsigned line_ = 0;
   int colours_[4] = {7, 0, 7, 0};
+  // The picture of the last frame and where that frame changed it.
+  Picture shown_{};
+  std::vector<PixelRect> changed_;
   bool dirty_ = true;
   bool pausing_ = false;
+  std::uint64_t pause_last_turn_ = 0;
   bool stop_requested_ = false;
   std::uint64_t frames_ = 0;
   int missing_glyphs_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The two screens the program draws on: the 640 x 400 graphics plane of colour
 // indices and the 80 x 25 character screen over it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,19 +25,60 @@ inline constexpr std::array<std::uint32_t, kColourCount> kPalette = {
 // A picture of colour indices, one byte a pixel, row after row.
 using Picture = std::array<std::uint8_t, kPlaneWidth * kPlaneHeight>;
 
+// A rectangle of pixels: left, top, width, height.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The picture in tiles, the unit in which frames find what changed: small
+// enough that a sweep step's two radii cover little more than their own pixels,
+// large enough that a frame has few rectangles to send.
+inline constexpr int kTileWidth = 8;
+inline constexpr int kTileHeight = 8;
+inline constexpr int kTileColumns = kPlaneWidth / kTileWidth;
+inline constexpr int kTileRows = kPlaneHeight / kTileHeight;
+static_assert(kTileColumns * kTileWidth == kPlaneWidth && kTileRows * kTileHeight == kPlaneHeight);
+// One byte a tile, row after row: 1 where something was written.
+using TileMask = std::array<std::uint8_t, kTileColumns * kTileRows>;
+
 class Plane {
  public:
   std::uint8_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kPlaneWidth + x)]; }
   // Pixels outside the plane are skipped.
   void set(std::int64_t x, std::int64_t y, std::uint8_t colour) {
-    if (x >= 0 && x < kPlaneWidth && y >= 0 && y < kPlaneHeight)
+    if (x >= 0 && x < kPlaneWidth && y >= 0 && y < kPlaneHeight) {
       pixels_[static_cast<std::size_t>(y * kPlaneWidth + x)] = colour;
+      touched_[static_cast<std::size_t>(y / kTileHeight * kTileColumns + x / kTileWidth)] = 1;
+    }
   }
-  void clear() { pixels_.fill(0); }
+  // Pixels left to right of row y, all inside the plane.
+  void fill_row(int y, int left, int right, std::uint8_t colour) {
+    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y * kPlaneWidth);
+    std::fill(row + left, row + right + 1, colour);
+    std::uint8_t* tiles = touched_.data() + static_cast<std::size_t>(y / kTileHeight * kTileColumns);
+    std::fill(tiles + left / kTileWidth, tiles + right / kTileWidth + 1, std::uint8_t{1});
+  }
+  void clear() {
+    pixels_.fill(0);
+    touch_all();
+  }
   const Picture& pixels() const { return pixels_; }
+
+  // The tiles written since the mask was last cleared (all of them at first).
+  TileMask& touched() { return touched_; }
+  void touch_all() { touched_.fill(1); }
 
  private:
   Picture pixels_{};
+  TileMask touched_ = [] {
+    TileMask all;
+    all.fill(1);
+    return all;
+  }();
 };
 
 // One cell of the character screen. A full-width character takes two cells: the

@@ -2,9 +2,10 @@
 # The real kiseki window on an Xvfb display of its own. Keys are typed through
 # XTest; the window's picture, scaled down, must equal pixel for pixel what
 # kiseki-play renders for the same keys, and every picture pixel must be a whole
-# square block of window pixels. Then the pace keys in the title bar, saving
-# pictures and recordings, closing the
-# window, the program's own end, a fatal fault and the command line.
+# square block of window pixels, also after whole demonstrations of frames that
+# send only what changed, resized in the middle. Then the pace keys in the title
+# bar, saving pictures and recordings, closing the window, the program's own end,
+# a fatal fault and the command line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE
 set -uo pipefail
@@ -143,20 +144,64 @@ pictures=(
   "resized larger: still 2x, centred|--time 5|1 Down|1 DOWN|1500 900"
   "resized smaller: 1x, centred|--time 5|1|1|1100 700"
 )
-for row in "${pictures[@]}"; do
-  IFS='|' read -r name args typed keys size <<<"$row"
+# run_row 'NAME|ARGS|TYPED|KEYS|EXTRA': kiseki-play's picture for KEYS into
+# $work/expected, then kiseki started with ARGS (the last is the clock) and TYPED
+# typed into it; $name and $extra are the row's first and last fields.
+run_row() {
+  local args typed keys
+  IFS='|' read -r name args typed keys extra <<<"$1"
   read -ra args <<<"$args"
   read -ra typed <<<"$typed"
   read -ra keys <<<"$keys"
-  clock=${args[-1]}
   rm -rf "$work/expected"
-  if ! "$play" --time "$clock" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
+  if ! "$play" --time "${args[-1]}" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
     detail="kiseki-play failed"
-  elif start "${args[@]}"; then
-    type_keys "${typed[@]}"
+    return 1
+  fi
+  start "${args[@]}" && type_keys "${typed[@]}"
+}
+
+for row in "${pictures[@]}"; do
+  if run_row "$row"; then
     # shellcheck disable=SC2086  # width and height
-    [ -n "$size" ] && timeout 5 xdotool windowsize --sync "$window" $size
+    [ -n "$extra" ] && timeout 5 xdotool windowsize --sync "$window" $extra
     shows "$work/expected/screen.png"
+  fi
+  stop
+  report "$name"
+done
+
+# --- Frames send only the tiles that changed. After a whole demonstration, a
+# long run of such frames, the window must show kiseki-play's last picture with
+# nothing stale left behind; also when the window's size changes in the middle
+# of the sweep (a new surface, drawn whole, then partial frames again), or when
+# it is hidden and shown again.
+# NAME | kiseki's arguments | keys typed | kiseki-play's keys | what happens 2 s
+# into the sweep: a new size (the window moved to the corner first, so that all
+# of it stays on the display), or the window hidden and shown again.
+demonstrations=(
+  "the point lesson's demonstration at 2x|--time 5|1 5 Return|1 5 ENTER|"
+  "the line lesson's demonstration, resized from 2x to 1x in the middle|--time 77|2 5 Return|2 5 ENTER|1100 700"
+  "the point-and-line demonstration, resized from 1x to 2x in the middle|--scale 1 --time 4242|3 5 Return|3 5 ENTER|1500 900"
+  "the point lesson's demonstration, hidden and shown in the middle|--time 9|1 Down 5 Return|1 DOWN 5 ENTER|hide"
+)
+for row in "${demonstrations[@]}"; do
+  if run_row "$row"; then
+    sleep 2
+    if [ "$extra" = hide ]; then
+      timeout 5 xdotool windowunmap --sync "$window"
+      sleep 0.3
+      timeout 5 xdotool windowmap --sync "$window"
+    elif [ -n "$extra" ]; then
+      timeout 5 xdotool windowmove --sync "$window" 0 0
+      # shellcheck disable=SC2086  # width and height
+      timeout 5 xdotool windowsize --sync "$window" $extra
+    fi
+    if [ "$(awk '$2 == "frame" { n++ } END { print n + 0 }' "$work/frames.log")" -lt 50 ]; then
+      detail="the sweep shows fewer than 50 frames in 2 s"
+    else
+      shows "$work/expected/screen.png"
+    fi
   fi
   stop
   report "$name"

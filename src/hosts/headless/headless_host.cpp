@@ -41,7 +41,7 @@ Host::AfterWait HeadlessHost::wait_events_until(KeyFifo& keys, std::uint64_t sta
   return AfterWait::Continue;
 }
 
-void HeadlessHost::present(const Picture& picture) {
+void HeadlessHost::present(const Picture& picture, std::span<const PixelRect> /*changed*/) {
   ++frames_;
   if (on_frame) on_frame(picture);
 }

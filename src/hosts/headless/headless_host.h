@@ -22,7 +22,7 @@ class HeadlessHost : public Host {
   void pump_events(KeyFifo& keys, std::uint64_t statements) override;
   std::uint64_t next_pump_statement() const override;
   AfterWait wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) override;
-  void present(const Picture& picture) override;
+  void present(const Picture& picture, std::span<const PixelRect> changed) override;
   double clock_value() override { return clock_value_; }
   void report_fatal(std::string_view report, std::string_view details) override;
 

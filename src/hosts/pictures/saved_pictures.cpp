@@ -84,7 +84,6 @@ std::filesystem::path PictureSaver::unused_path(std::string_view extension) cons
 }
 
 void PictureSaver::presented(const Picture& picture, double time_s) {
-  last_ = picture;
   if (recording_) recording_->add_frame(picture, time_s);
 }
 
@@ -95,11 +94,11 @@ std::string PictureSaver::write(std::string_view extension, std::span<const unsi
   return std::string(kSaved) + path.string();
 }
 
-std::string PictureSaver::save_picture() { return write(".png", encode_png(last_, kScreenPalette)); }
+std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, kScreenPalette)); }
 
-std::string PictureSaver::start_recording(double time_s) {
+std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
   recording_.emplace(kScreenPalette);
-  recording_->add_frame(last_, time_s);
+  recording_->add_frame(shown, time_s);
   return "録画中";
 }
 

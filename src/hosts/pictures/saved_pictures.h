@@ -34,13 +34,14 @@ class PictureSaver {
  public:
   explicit PictureSaver(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  // Every frame the window presents, at `time_s` on its clock.
+  // Every frame the window presents, at `time_s` on its clock: kept while a
+  // recording runs.
   void presented(const Picture& picture, double time_s);
 
   // Each returns what the title bar says about it: where the file went, or why
-  // it could not be written.
-  std::string save_picture();
-  std::string start_recording(double time_s);
+  // it could not be written. `shown` is the picture the window shows now.
+  std::string save_picture(const Picture& shown);
+  std::string start_recording(const Picture& shown, double time_s);
   std::string stop_recording(double time_s);
   bool recording() const { return recording_.has_value(); }
 
@@ -49,7 +50,6 @@ class PictureSaver {
   std::filesystem::path unused_path(std::string_view extension) const;
 
   std::filesystem::path folder_;
-  Picture last_{};
   std::optional<GifRecording> recording_;
 };
 

@@ -73,6 +73,37 @@ SDL_Surface* make_icon() {
   return icon;
 }
 
+// Draws the part `device` (window pixels, inside the picture's place) of the
+// picture at `place` into a surface of `Pixel`s: each picture row is converted
+// once and copied into the other window rows of its block.
+template <typename Pixel>
+void draw_scaled(const Picture& picture, const SDL_Rect& device, const PixelRect& place, int scale,
+                 const Uint32 (&mapped)[kColourCount], SDL_Surface* surface) {
+  auto row = [&](int y) {
+    Uint8* start = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<Pixel*>(start) + device.x;
+  };
+  const std::size_t bytes = static_cast<std::size_t>(device.w) * sizeof(Pixel);
+  int converted = -1;  // the picture row that the window row above holds
+  for (int y = device.y; y < device.y + device.h; ++y) {
+    const int source_y = (y - place.y) / scale;
+    Pixel* out = row(y);
+    if (source_y == converted) {
+      std::memcpy(out, row(y - 1), bytes);
+      continue;
+    }
+    const std::uint8_t* source = picture.data() + source_y * kPlaneWidth;
+    const int right = device.x + device.w;
+    for (int x = device.x; x < right;) {
+      const int source_x = (x - place.x) / scale;
+      const auto colour = static_cast<Pixel>(mapped[source[source_x] & 0x0F]);
+      const int end = std::min(right, place.x + (source_x + 1) * scale);
+      for (; x < end; ++x) *out++ = colour;
+    }
+    converted = source_y;
+  }
+}
+
 double wall_clock_s() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -92,18 +123,14 @@ SdlHost::SdlHost(const WindowOptions& options)
   const std::string title = window_title(pace_step_);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlaneWidth * scale,
                              kPlaneHeight * scale, flags);
-  // The software renderer scales by whole numbers crisply and costs a few
-  // megabytes; an accelerated one on a software GL costs a hundred.
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ != nullptr)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPlaneWidth,
-                                 kPlaneHeight);
-  if (texture_ == nullptr) {
+  // The picture goes straight into the window's own surface, scaled by hand: a
+  // frame then converts, scales and sends only the rectangles that changed, and
+  // the surface is all the memory it takes (a GL context costs a hundred MB).
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string why = SDL_GetError();
     release();
     throw std::runtime_error(why);
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window_, kPlaneWidth, kPlaneHeight);
   if (SDL_Surface* icon = make_icon()) {
     SDL_SetWindowIcon(window_, icon);
@@ -112,7 +139,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
   update_frame_interval();
-  show_last_picture();
+  show_all(true);
 }
 
 SdlHost::~SdlHost() {
@@ -122,12 +149,9 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::release() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);  // its surface with it
   window_ = nullptr;
+  surface_ = nullptr;
 }
 
 double SdlHost::now_s() { return std::chrono::duration<double>(Clock::now() - start_).count(); }
@@ -184,21 +208,19 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
           throw ProgramStop{Outcome::Closed};
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           update_frame_interval();
-          show_last_picture();
+          show_all(true);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          show_all(false);
           break;
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-          show_last_picture();
+          show_all(true);
           break;
         default:
           break;
       }
-      return false;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      show_last_picture();
       return false;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
@@ -228,34 +250,71 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
   }
 }
 
-void SdlHost::present(const Picture& picture) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kPlaneHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    const std::uint8_t* source = picture.data() + y * kPlaneWidth;
-    for (int x = 0; x < kPlaneWidth; ++x) row[x] = kOpaque | kPalette[source[x] & 0x0F];
-  }
-  SDL_UnlockTexture(texture_);
+void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed) {
+  for (const PixelRect& area : changed)
+    for (int y = area.y; y < area.y + area.h; ++y)
+      std::memcpy(last_.data() + y * kPlaneWidth + area.x, picture.data() + y * kPlaneWidth + area.x,
+                  static_cast<std::size_t>(area.w));
+  const bool first = !shown_;
   saver_.presented(picture, now_s());
   shown_ = true;
-  show_last_picture();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+    show_all(true);  // a new surface: nothing of the last picture is in it
+  } else if (!changed.empty()) {
+    updates_.clear();
+    for (const PixelRect& area : changed) {
+      const SDL_Rect covered = draw(area);
+      if (covered.w > 0 && covered.h > 0) updates_.push_back(covered);
+    }
+    if (!updates_.empty()) SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+  }
   log_event("frame", ++frames_);
 }
 
-void SdlHost::show_last_picture() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (shown_) {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const PixelRect place = picture_rect(width, height);
-    const SDL_Rect target{place.x, place.y, place.w, place.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+void SdlHost::show_all(bool redraw) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (redraw || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    for (int k = 0; k < kColourCount; ++k) {
+      const std::uint32_t rgb = kPalette[static_cast<std::size_t>(k)];
+      mapped_[k] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                              static_cast<Uint8>(rgb));
+    }
+    place_ = picture_rect(surface->w, surface->h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (shown_) draw({0, 0, kPlaneWidth, kPlaneHeight});
   }
-  SDL_RenderPresent(renderer_);
+  SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Rect SdlHost::draw(const PixelRect& area) {
+  const int scale = place_.w / kPlaneWidth;
+  const SDL_Rect wanted{place_.x + area.x * scale, place_.y + area.y * scale, area.w * scale, area.h * scale};
+  const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+  SDL_Rect device{};
+  if (SDL_IntersectRect(&wanted, &bounds, &device) == SDL_FALSE) return {};
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {};
+  switch (surface_->format->BytesPerPixel) {
+    case 4:
+      draw_scaled<Uint32>(last_, device, place_, scale, mapped_, surface_);
+      break;
+    case 2:
+      draw_scaled<Uint16>(last_, device, place_, scale, mapped_, surface_);
+      break;
+    default:  // rare formats: a block of window pixels at a time
+      for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) {
+          SDL_Rect block{place_.x + x * scale, place_.y + y * scale, scale, scale};
+          SDL_FillRect(surface_, &block, mapped_[last_[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
+        }
+      break;
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return device;
 }
 
 void SdlHost::update_frame_interval() {
@@ -270,7 +329,7 @@ void SdlHost::update_frame_interval() {
 void SdlHost::toggle_fullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  show_last_picture();
+  show_all(true);
 }
 
 void SdlHost::step_pace(int step) {
@@ -283,11 +342,11 @@ void SdlHost::step_pace(int step) {
 
 void SdlHost::save(bool recording_key) {
   if (!recording_key)
-    note_ = saver_.save_picture();
+    note_ = saver_.save_picture(last_);
   else if (saver_.recording())
     note_ = saver_.stop_recording(now_s());
   else
-    note_ = saver_.start_recording(now_s());
+    note_ = saver_.start_recording(last_, now_s());
   if (saver_.recording() && !recording_key) note_ = "録画中; " + note_;
   update_title();
 }

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "hosts/pictures/saved_pictures.h"
 #include "hosts/sdl/window_options.h"
@@ -37,7 +39,7 @@ class SdlHost : public Host {
   void pump_events(KeyFifo& keys, std::uint64_t statements) override;
   AfterWait wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) override;
   double frame_interval_s() const override { return frame_interval_s_; }
-  void present(const Picture& picture) override;
+  void present(const Picture& picture, std::span<const PixelRect> changed) override;
   double clock_value() override;
   void report_fatal(std::string_view report, std::string_view details) override;
 
@@ -46,7 +48,12 @@ class SdlHost : public Host {
   // ProgramStop{Outcome::Closed} when the window is closed.
   bool handle(const SDL_Event& event, KeyFifo& keys);
   bool take_pending(KeyFifo& keys);
-  void show_last_picture();
+  // The whole window again: the picture drawn anew into a new or resized
+  // surface (`redraw`), or the surface sent again as it is.
+  void show_all(bool redraw);
+  // Draws picture pixels `area` of the last picture into the surface at the
+  // window's scale; returns the window pixels it covered (clipped).
+  SDL_Rect draw(const PixelRect& area);
   void toggle_fullscreen();
   void step_pace(int step);
   void save(bool recording_key);
@@ -65,11 +72,18 @@ class SdlHost : public Host {
   std::FILE* log_ = nullptr;
   unsigned long long frames_ = 0;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool shown_ = false;  // the texture holds a presented picture
-  PictureSaver saver_;   // F12 and Shift+F12
-  std::string note_;     // what the title bar says about them
+  // The window's own surface, which the last picture is drawn into; a new one
+  // comes with every change of size.
+  SDL_Surface* surface_ = nullptr;
+  int surface_w_ = 0;
+  int surface_h_ = 0;
+  Uint32 mapped_[kColourCount] = {};  // the palette in the surface's format
+  PixelRect place_;                   // the picture in the window, at its scale
+  Picture last_{};                    // the last presented picture
+  bool shown_ = false;                // a picture has been presented
+  std::vector<SDL_Rect> updates_;
+  PictureSaver saver_;                // F12 and Shift+F12
+  std::string note_;                  // what the title bar says about them
 };
 
 }  // namespace kiseki

@@ -7,14 +7,6 @@
 
 namespace kiseki {
 
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const PixelRect&) const = default;
-};
-
 // The largest whole scale at which the picture fits into `width` x `height`
 // device pixels; 1 when even that does not fit.
 inline int whole_scale(int width, int height) {

@@ -64,7 +64,6 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
   }
 
   SDL_SetMainReady();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The window's own framebuffer, without GL behind it: a software GL alone costs
   // about a hundred megabytes.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

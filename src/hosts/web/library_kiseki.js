@@ -26,8 +26,11 @@ mergeInto(LibraryManager.library, {
     kiseki.setPalette(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count));
   },
 
-  kiseki_present: function (pixels, width, height, statements) {
-    kiseki.present(HEAPU8.subarray(pixels, pixels + width * height), width, height, statements);
+  // The picture (640 x 400 colour indices) and `count` rectangles of four ints
+  // (x, y, width, height): where it changed since the last one.
+  kiseki_present: function (pixels, rects, count, statements) {
+    kiseki.present(HEAPU8.subarray(pixels, pixels + 640 * 400), HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count),
+                   statements);
   },
 
   kiseki_idle: function (idle, statements) {

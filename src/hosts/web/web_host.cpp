@@ -1,6 +1,5 @@
 #include "hosts/web/web_host.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -14,7 +13,7 @@ int kiseki_take_key();
 int kiseki_key_waiting();
 void kiseki_wait(double deadline_ms, int until_key);
 void kiseki_set_palette(const std::uint32_t* rgb, int count);
-void kiseki_present(const std::uint8_t* pixels, int width, int height, double statements);
+void kiseki_present(const std::uint8_t* pixels, const int* rects, int count, double statements);
 void kiseki_idle(int idle, double statements);
 double kiseki_clock_value();
 void kiseki_report_fatal(const char* report, const char* details);
@@ -107,12 +106,12 @@ void WebHost::export_texts() {
   kiseki_set_texts(texts_.c_str());
 }
 
-void WebHost::present(const Picture& picture) {
+void WebHost::present(const Picture& picture, std::span<const PixelRect> changed) {
   export_texts();
-  if (shown_any_ && std::memcmp(shown_.data(), picture.data(), picture.size()) == 0) return;
-  shown_ = picture;
-  shown_any_ = true;
-  kiseki_present(picture.data(), kPlaneWidth, kPlaneHeight, static_cast<double>(g_statements));
+  if (changed.empty()) return;
+  static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // read as x, y, w, h on the page's side
+  kiseki_present(picture.data(), &changed.front().x, static_cast<int>(changed.size()),
+                 static_cast<double>(g_statements));
 }
 
 double WebHost::clock_value() { return kiseki_clock_value(); }

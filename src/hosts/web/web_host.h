@@ -3,10 +3,10 @@
 // and gives the browser its turn (Asyncify) whenever it waits: at an empty poll
 // until a key or the next frame slot, and when it is ahead of its pace until a
 // performance.now() deadline. Keys come from the page into a queue that
-// pump_events drains; frames go to the page's canvas, and only when the picture
-// changed. The page's pace buttons reach the runtime through pump_events; the
-// texts of the character screen go to the page (for a screen reader) with the
-// frame that shows them, and only when they changed.
+// pump_events drains; frames go to the page's canvas, and only the rectangles
+// where the picture changed. The page's pace buttons reach the runtime through
+// pump_events; the texts of the character screen go to the page (for a screen
+// reader) with the frame that shows them, and only when they changed.
 #include <cstdint>
 #include <string>
 
@@ -25,7 +25,7 @@ class WebHost : public Host {
   void sleep_until_s(double time_s) override;
   void pump_events(KeyFifo& keys, std::uint64_t statements) override;
   AfterWait wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) override;
-  void present(const Picture& picture) override;
+  void present(const Picture& picture, std::span<const PixelRect> changed) override;
   double clock_value() override;
   void report_fatal(std::string_view report, std::string_view details) override;
 
@@ -41,8 +41,6 @@ class WebHost : public Host {
   Runtime* runtime_ = nullptr;
   int pace_step_ = kNormalPace;
   std::string texts_;
-  bool shown_any_ = false;
-  Picture shown_{};
 };
 
 }  // namespace kiseki
