@@ -13,8 +13,9 @@ ensure_packages() {
 }
 
 # What building the program and its tests needs.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev zlib1g-dev unifont libsdl2-dev)
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev zlib1g-dev unifont libsdl2-dev libx11-dev)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
-# a list of the windows and the X11 client library for its close-the-window helper.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils libx11-dev)
+# a list of the windows and the X11 client libraries for its helpers (closing the
+# window, key storms through XTest).
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
 #include "runtime/runtime.h"
@@ -64,6 +65,7 @@ class SdlHost : public Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  InputWait input_wait_{nullptr};
   bool shown_ = false;  // the texture holds a presented picture
 };
 
