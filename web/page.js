@@ -5,6 +5,9 @@
 
 const KEY_ENTER = 13, KEY_RIGHT = 28, KEY_LEFT = 29, KEY_UP = 30, KEY_DOWN = 31;
 const NAMED_KEYS = { Enter: KEY_ENTER, ArrowRight: KEY_RIGHT, ArrowLeft: KEY_LEFT, ArrowUp: KEY_UP, ArrowDown: KEY_DOWN };
+// As many keys as the program's own buffer holds: it takes the waiting keys in
+// order and drops what does not fit, so a key beyond 16 could never reach it.
+const KEY_QUEUE_LENGTH = 16;
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
@@ -26,7 +29,7 @@ const kiseki = {
   outcome: null,
 
   push(code) {
-    this.keys.push(code);
+    if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
     if (this.wake) this.wake(true);
   },
 
