@@ -19,3 +19,7 @@ KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev zlib1g-dev unifont
 # a list of the windows and the X11 client libraries for its helpers (closing the
 # window, key storms through XTest).
 KISEKI_WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev)
+
+# What the fuzz targets (scripts/fuzz.sh) need besides: clang with libFuzzer and
+# the sanitizers' runtime, and the libraries their checks read files back with.
+KISEKI_FUZZ_PACKAGES=(clang libclang-rt-14-dev libpng-dev nlohmann-json3-dev)
