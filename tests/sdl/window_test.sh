@@ -9,7 +9,7 @@
 set -uo pipefail
 kiseki=$1 play=$2 close_window=$3 fault_fixture=$4 key_storm=$5 hold_later_connections=$6
 work=$(mktemp -d)
-xvfb_pid='' kiseki_pid='' window='' status='' detail='' preload=''
+xvfb_pid='' kiseki_pid='' window='' status='' detail='' preload='' asan_extra=''
 passed=0 failed=0
 
 cleanup() {
@@ -38,6 +38,7 @@ start() {  # start ARGS...: kiseki in its window, focused, its first frame shown
   local asan_options=${ASAN_OPTIONS:-}
   # A library preloaded ahead of the sanitizers' runtime is what we ask for.
   [ -n "$preload" ] && asan_options="${asan_options:+$asan_options:}verify_asan_link_order=0"
+  [ -n "$asan_extra" ] && asan_options="${asan_options:+$asan_options:}$asan_extra"
   LD_PRELOAD="$preload" ASAN_OPTIONS="$asan_options" KISEKI_FRAME_LOG="$work/frames.log" \
     "$kiseki" "$@" >"$work/kiseki.out" 2>&1 &
   kiseki_pid=$! window=''
@@ -219,6 +220,9 @@ report "the end confirmation's 1 ends the program with status 0"
 # every time.
 
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$kiseki_pid/status"; }
+# With ASan, freed memory waits in a quarantine before it is used again, and the
+# memory taken grows with every allocation, leak or not.
+asan_extra=quarantine_size_mb=0
 
 settled() {  # the frame log stops growing for 0.3 s, within 10 s
   local size=-1 now
@@ -319,6 +323,7 @@ if start --time 5; then
 fi
 stop
 report "an arrow held through the demonstration: the demonstration as ever, answers, closes"
+asan_extra=''
 
 # --- A fatal fault: a program that indexes DA past its bound, run in the same
 # window host. The report in a message box captioned with the title, status 2.
