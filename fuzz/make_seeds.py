@@ -71,6 +71,8 @@ def writers_seeds():
         "text_and_colours": struct.pack(">H", len(text)) + text + every_colour,
         "indices_past_15": b"\x00\x00" + bytes(range(256)),
         "half_width_at_the_edge": struct.pack(">H", 81) + b"x" * 79 + "点".encode()[:2],
+        # Found: a UTF-16 surrogate in UTF-8 (tests/fuzz_findings_test.cpp).
+        "surrogate": bytes.fromhex("0178edbb8c"),
     }
 
 
