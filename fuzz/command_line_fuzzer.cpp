@@ -8,8 +8,6 @@
 // written). The working folder stays as it is: libFuzzer's paths are relative. Vectors that would run for
 // long are left out: more than kMostArguments arguments, or a key typed after
 // more than kLongestWait statements.
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "hosts/headless/play.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -28,15 +27,8 @@ constexpr std::size_t kMostArguments = 12;
 constexpr std::uint64_t kLongestWait = 4'000'000;  // a second of the program's time
 
 const std::filesystem::path& sandbox() {
-  static const std::filesystem::path folder = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "kiseki-fuzz-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) {
-      std::perror("command_line_fuzzer: a temporary folder");
-      std::abort();
-    }
-    return std::filesystem::path(name);
-  }();
-  return folder;
+  static const kiseki::fuzz::TemporaryFolder folder;
+  return folder.path();
 }
 
 bool waits_long(std::string_view arg) {

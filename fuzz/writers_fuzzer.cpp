@@ -4,7 +4,6 @@
 // writer in kWriters writes its file into a temporary folder; its check reads the
 // file back and says what is wrong with it. A new writer is one more row.
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
 #include "runtime/runtime.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -96,15 +96,8 @@ const std::vector<Writer> kWriters = {
 };
 
 const fs::path& folder() {
-  static const fs::path made = [] {
-    std::string name = (fs::temp_directory_path() / "kiseki-fuzz-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) {
-      std::perror("writers_fuzzer: a temporary folder");
-      std::abort();
-    }
-    return fs::path(name);
-  }();
-  return made;
+  static const fuzz::TemporaryFolder made;
+  return made.path();
 }
 
 }  // namespace
