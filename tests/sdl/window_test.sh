@@ -215,7 +215,7 @@ report "the end confirmation's 1 ends the program with status 0"
 # closing the window ends kiseki within 1 s with status 0 and no X error.
 # Closing used to race SDL's wake-up message, sent through a second X connection
 # when an event ended a wait, against the window's destruction: it failed in
-# about one run of eight. 25 runs catch that with 96 % certainty, and one more
+# 3 runs of 25 on a busy machine. 25 runs catch that with 96 % certainty, and one more
 # with the second connection's requests held back until it closes catches it
 # every time.
 
@@ -224,7 +224,7 @@ rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$kiseki_pid/status"; }
 # memory taken grows with every allocation, leak or not.
 asan_extra=quarantine_size_mb=0
 
-settled() {  # the frame log stops growing for 0.3 s, within 10 s
+settled() {  # the frame log stops growing for 0.3 s, within 30 s
   local size=-1 now
   for _ in $(seq 100); do
     now=$(wc -l <"$work/frames.log")
