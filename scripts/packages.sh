@@ -13,14 +13,18 @@ ensure_packages() {
 }
 
 # What building the program and its tests needs.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev scdoc)
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev libgif-dev nlohmann-json3-dev scdoc)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
-# a list of the windows and the X11 client library for its close-the-window helper.
-# xvfb only recommends the X fonts, without which SDL's message box for a fatal
-# fault cannot open.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev)
+# a list of the windows and the X11 client libraries for its helpers (closing the
+# window, key storms through XTest). xvfb only recommends the X fonts, without
+# which SDL's message box for a fatal fault cannot open.
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev libxtst-dev)
 
 # What scripts/package.sh needs besides: dpkg-shlibdeps works out the package's
 # dependencies, and CPack asks `file` which files are programs.
 KISEKI_PACKAGE_PACKAGES=(dpkg-dev file)
+
+# What the fuzz targets (scripts/fuzz.sh) need besides: clang with libFuzzer and
+# the sanitizers' runtime, and the libraries their checks read files back with.
+KISEKI_FUZZ_PACKAGES=(clang libclang-rt-14-dev libpng-dev libgif-dev nlohmann-json3-dev)

@@ -12,6 +12,9 @@ const NAMED_KEYS = { Enter: KEY_ENTER, ArrowRight: KEY_RIGHT, ArrowLeft: KEY_LEF
 // fullscreen, F1 help, F3 search, F9 reader views); on this page, which never
 // scrolls, the page keys have no other use.
 const PACE_KEYS = { PageDown: -1, PageUp: +1 };
+// As many keys as the program's own buffer holds: it takes the waiting keys in
+// order and drops what does not fit, so a key beyond 16 could never reach it.
+const KEY_QUEUE_LENGTH = 16;
 
 const params = new URLSearchParams(location.search);
 const main = document.getElementById('page');
@@ -42,7 +45,7 @@ const kiseki = {
   textUpdates: 0,
 
   push(code) {
-    this.keys.push(code);
+    if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
     if (this.wake) this.wake(true);
   },
 

@@ -23,6 +23,10 @@ std::uint32_t next_code_point(std::string_view utf8, std::size_t& pos) {
     if (pos >= utf8.size() || (static_cast<unsigned char>(utf8[pos]) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (static_cast<unsigned char>(utf8[pos++]) & 0x3Fu);
   }
+  // Longer forms than needed, UTF-16's surrogates and numbers past U+10FFFF are
+  // no characters: written out again, they would not be UTF-8.
+  constexpr std::uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFD;
   return cp;
 }
 

@@ -136,6 +136,7 @@ SdlHost::SdlHost(const WindowOptions& options)
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
+  input_wait_ = InputWait(window_);
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
   update_frame_interval();
@@ -172,22 +173,16 @@ void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
 }
 
 Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statements*/, double deadline_s) {
-  last_pump_s_ = now_s();
-  if (take_pending(keys)) return AfterWait::Continue;
   for (;;) {
-    SDL_Event event;
-    int got = 0;
-    if (deadline_s == kForever) {
-      got = SDL_WaitEvent(&event);
-      if (got == 0) SDL_Delay(10);  // an error in the event queue: wait, never spin
-    } else {
+    last_pump_s_ = now_s();
+    if (take_pending(keys)) return AfterWait::Continue;
+    int timeout_ms = -1;
+    if (deadline_s != kForever) {
       const double left_s = deadline_s - now_s();
       if (left_s <= 0.0) return AfterWait::Continue;
-      got = SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(left_s * 1000.0))));
+      timeout_ms = std::max(1, static_cast<int>(std::ceil(left_s * 1000.0)));
     }
-    bool key = got != 0 && handle(event, keys);
-    key = take_pending(keys) || key;
-    if (key) return AfterWait::Continue;
+    input_wait_.wait(timeout_ms);
   }
 }
 

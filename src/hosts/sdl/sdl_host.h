@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/pictures/saved_pictures.h"
+#include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
 #include "runtime/runtime.h"
@@ -84,6 +85,7 @@ class SdlHost : public Host {
   std::vector<SDL_Rect> updates_;
   PictureSaver saver_;                // F12 and Shift+F12
   std::string note_;                  // what the title bar says about them
+  InputWait input_wait_{nullptr};
 };
 
 }  // namespace kiseki
