@@ -3,8 +3,8 @@
 // never crashes or trips a sanitizer.
 //
 // It writes only into a temporary folder of its own: --out into it comes first,
-// and the value after every --out or --frames the fuzzer gives is replaced by a
-// folder in there (an --out without a value is refused before anything is
+// and the value after every --out, --frames or --gif the fuzzer gives is replaced
+// by a path in there (an --out without a value is refused before anything is
 // written). The working folder stays as it is: libFuzzer's paths are relative. Vectors that would run for
 // long are left out: more than kMostArguments arguments, or a key typed after
 // more than kLongestWait statements.
@@ -45,6 +45,7 @@ bool waits_long(std::string_view arg) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string out = (sandbox() / "out").string();
   const std::string frames = (sandbox() / "frames").string();
+  const std::string gif = (sandbox() / "recording.gif").string();
   std::vector<std::string> given;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (std::size_t start = 0; start <= bytes.size();) {
@@ -60,11 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& arg = given[k];
     if (waits_long(arg)) return -1;
     args.emplace_back(arg);
-    // The options that take a value, as kiseki-play reads them.
-    const bool folder = arg == "--out" || arg == "--frames";
-    if ((folder || arg == "--time" || arg == "--rnd") && k + 1 < given.size()) {
+    // The options that take a value, as kiseki-play reads them; those that name
+    // a file or folder get one in the sandbox.
+    const bool path = arg == "--out" || arg == "--frames" || arg == "--gif";
+    const bool value = arg == "--time" || arg == "--rnd" || arg == "--palette" || arg == "--gif-hold" || arg == "--gif-last";
+    if ((path || value) && k + 1 < given.size()) {
       ++k;
-      args.emplace_back(arg == "--out" ? out : arg == "--frames" ? frames : std::string_view(given[k]));
+      args.emplace_back(arg == "--out" ? out : arg == "--frames" ? frames : arg == "--gif" ? gif : std::string_view(given[k]));
     }
   }
 

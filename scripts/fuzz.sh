@@ -16,18 +16,22 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KISEKI_JOBS:-$(nproc)}"
 
 targets=(keys command_line writers)
-work=$PWD/build/fuzz
+top=$PWD
+work=$top/build/fuzz
 mkdir -p "$work/findings" "$work/logs"
 pids=()
 for target in "${targets[@]}"; do
   corpus=$work/corpus/$target
   mkdir -p "$corpus"
   dict=()
-  [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="$top/fuzz/$target.dict")
+  # Each target runs in an empty folder of its own, which must stay empty: a
+  # target writes only into its own temporary folder.
+  rm -rf "$work/cwd/$target" && mkdir -p "$work/cwd/$target"
   # A whole demonstration takes about a second here; 60 s for one run is a hang.
-  "$work/fuzz/${target}_fuzzer" "$corpus" "$PWD/fuzz/corpus/$target" "${dict[@]}" \
+  (cd "$work/cwd/$target" && exec "$work/fuzz/${target}_fuzzer" "$corpus" "$top/fuzz/corpus/$target" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$work/findings/$target-" >"$work/logs/$target.log" 2>&1 &
+    -artifact_prefix="$work/findings/$target-") >"$work/logs/$target.log" 2>&1 &
   pids+=($!)
 done
 
@@ -36,6 +40,10 @@ printf '%-14s %10s %8s %8s %8s  %s\n' target executions cov ft corpus result
 for k in "${!targets[@]}"; do
   target=${targets[$k]} result=ok
   wait "${pids[$k]}" || { result="FAILED (see $work/logs/$target.log)"; failed=1; }
+  if [ "$result" = ok ] && [ -n "$(ls -A "$work/cwd/$target")" ]; then
+    result="FAILED: wrote into its working folder: $(ls -A "$work/cwd/$target" | head -3 | tr '\n' ' ')"
+    failed=1
+  fi
   log=$work/logs/$target.log
   runs=$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")
   read -r cov ft corpus <<<"$(grep -Eo 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1 | awk '{ print $2, $4, $6 }')"
