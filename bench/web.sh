@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 jobs=${KISEKI_JOBS:-$(nproc)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kiseki-play >/dev/null
+(cd web && [ -d node_modules/gifenc ] || npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" >/dev/null
 (cd tests/web && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error)

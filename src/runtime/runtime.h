@@ -87,7 +87,11 @@ class Runtime {
   void touch_text() {
     plane_.touch_all();
     dirty_ = true;
+    ++text_changes_;
   }
+  // How often the texts have changed so far: a host that shows them elsewhere
+  // (as text for a screen reader) looks at them again only when this moved.
+  std::uint64_t text_changes() const { return text_changes_; }
   bool bulk_delay_loops() const { return options_.bulk_delay_loops; }
   // A delay loop runs; counted in bulk, its last turn is statement `last_turn`
   // (else pass the current count: no service is left out).
@@ -127,6 +131,7 @@ class Runtime {
   Picture shown_{};
   std::vector<PixelRect> changed_;
   bool dirty_ = true;
+  std::uint64_t text_changes_ = 0;
   bool pausing_ = false;
   std::uint64_t pause_last_turn_ = 0;
   bool stop_requested_ = false;

@@ -99,7 +99,8 @@ void WebHost::take_pace() {
 }
 
 void WebHost::export_texts() {
-  if (runtime_ == nullptr) return;
+  if (runtime_ == nullptr || runtime_->text_changes() == texts_seen_) return;
+  texts_seen_ = runtime_->text_changes();
   std::string texts = screen_texts(runtime_->text());
   if (texts == texts_) return;
   texts_ = std::move(texts);

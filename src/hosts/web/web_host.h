@@ -41,6 +41,7 @@ class WebHost : public Host {
   Runtime* runtime_ = nullptr;
   int pace_step_ = kNormalPace;
   std::string texts_;
+  std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
 };
 
 }  // namespace kiseki
