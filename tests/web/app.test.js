@@ -3,7 +3,7 @@
 // no accessibility violations, and the site archive.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -16,21 +16,8 @@ const web = require('./support.js');
 const root = path.resolve(__dirname, '../..');
 const STATEMENTS_PER_SECOND = 4000000;
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedServerAndBrowser();
 
-async function assertSameAsPlay(page, keys, what, time = 0) {
-  const expected = web.playRgb(keys, time);
-  const diff = web.difference(await web.canvasRgb(page), expected.rgb);
-  assert.equal(diff.count, 0, `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`);
-}
 
 // The files the service worker keeps, as its build lists them.
 function siteFiles(dir) {
@@ -61,10 +48,10 @@ function fileOf(url) {
 }
 
 test('after one visit the page works without the network', async () => {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
     const page = await context.newPage();
-    await page.goto(`${server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0`);
     await web.waitIdle(page);
     await waitForOfflineCopy(page);
     await context.setOffline(true);
@@ -72,19 +59,19 @@ test('after one visit the page works without the network', async () => {
     const responses = recordResponses(page);
     await page.reload();
     await web.waitIdle(page);
-    await assertSameAsPlay(page, [], 'the menu offline');
+    await web.assertSameAsPlay(page, [], 'the menu offline');
     const served = await responses();
     assert.ok(served.length >= 5, `only ${served.length} files loaded`);
     for (const response of served) assert.ok(response.fromServiceWorker, `${response.url} came from the network`);
 
     // The point lesson's demonstration runs to the end confirmation.
     await web.typeKeys(page, ['1', '5', 'ENTER']);
-    await assertSameAsPlay(page, ['1', '5', 'ENTER'], 'the demonstration offline');
+    await web.assertSameAsPlay(page, ['1', '5', 'ENTER'], 'the demonstration offline');
 
     // Any query, as the tests' and a teacher's bookmarks have them.
-    await page.goto(`${server.url}index.html?time=7`);
+    await page.goto(`${shared.server.url}index.html?time=7`);
     await web.waitIdle(page);
-    await assertSameAsPlay(page, [], 'index.html?time=7 offline', 7);
+    await web.assertSameAsPlay(page, [], 'index.html?time=7 offline', 7);
   } finally {
     await context.close();
   }
@@ -93,7 +80,7 @@ test('after one visit the page works without the network', async () => {
 test('a new build put over an old one is taken up whole, never mixed', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-site-'));
   const site = await web.startServer(dir);
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
     const files = siteFiles(web.webDir);
     for (const file of [...files, 'sw.js']) fs.copyFileSync(path.join(web.webDir, file), path.join(dir, file));
@@ -151,7 +138,7 @@ test('a new build put over an old one is taken up whole, never mixed', async () 
     const served = await responses();
     assertBuild(served, newFiles, 'new');
     for (const response of served) assert.ok(response.fromServiceWorker, `${response.url} came from the network`);
-    await assertSameAsPlay(page, [], 'the menu of the new build');
+    await web.assertSameAsPlay(page, [], 'the menu of the new build');
   } finally {
     await context.close();
     await site.close();
@@ -165,7 +152,7 @@ test('Chromium finds the page installable and its icons load', async () => {
   const context = await chromium.launchPersistentContext(profile, { executablePath: web.chromiumPath, args: ['--no-sandbox'] });
   try {
     const page = context.pages()[0] || (await context.newPage());
-    await page.goto(`${server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0`);
     await web.waitIdle(page);
     await waitForOfflineCopy(page);
     const cdp = await context.newCDPSession(page);
@@ -196,7 +183,7 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
   const windowed = await chromium.launch({ executablePath: web.chromiumPath, args: ['--no-sandbox', '--window-size=1000,700', '--screen-info={1920x1200}'] });
   try {
     const page = await windowed.newPage({ viewport: null });
-    await page.goto(`${server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0`);
     await web.waitIdle(page);
     await web.typeKeys(page, ['1', 'DOWN', 'ENTER']);
     const before = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
@@ -229,7 +216,7 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
 
     // Keys still reach the program.
     await web.typeKeys(page, ['UP']);
-    await assertSameAsPlay(page, ['1', 'DOWN', 'ENTER', 'UP'], 'a key in fullscreen');
+    await web.assertSameAsPlay(page, ['1', 'DOWN', 'ENTER', 'UP'], 'a key in fullscreen');
 
     // Headless Chromium ignores Esc for fullscreen: leave it as Esc does.
     await page.evaluate(() => document.exitFullscreen());
@@ -243,7 +230,7 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
 });
 
 test('速さ: the pace buttons and keys slow the demonstration down and speed it up', async (t) => {
-  const { page, errors } = await web.openPage(browser, server.url);
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   const pressed = () => page.evaluate(() =>
     [...document.querySelectorAll('#pace button')].map((b) => `${b.textContent}:${b.getAttribute('aria-pressed')}`));
   // The point lesson's demonstration, from the key that starts its sweep to the
@@ -283,7 +270,7 @@ test('速さ: the pace buttons and keys slow the demonstration down and speed it
       for (let k = 0; k < 6; ++k) await page.keyboard.press('PageDown');
       assert.deepEqual(await pressed(), ['¼×:true', '½×:false', '1×:false', '2×:false', '4×:false']);
       assert.deepEqual(await page.evaluate(() => window.kiseki.keys), []);
-      await assertSameAsPlay(page, [], 'the menu after the pace keys');
+      await web.assertSameAsPlay(page, [], 'the menu after the pace keys');
       const reloadKept = await page.evaluate(() => {
         const event = new KeyboardEvent('keydown', { key: 'F5', cancelable: true, bubbles: true });
         document.getElementById('screen').dispatchEvent(event);
@@ -310,7 +297,7 @@ test('the live region holds the character screen\'s rows as kiseki-play has them
   ];
   for (const { name, keys } of cases) {
     await t.test(name, async () => {
-      const { page } = await web.openPage(browser, server.url);
+      const { page } = await web.openPage(shared.browser, shared.server.url);
       try {
         await web.typeKeys(page, keys);
         assert.deepEqual(await liveRows(page), rowsOf(keys));
@@ -322,7 +309,7 @@ test('the live region holds the character screen\'s rows as kiseki-play has them
   }
 
   await t.test('updated when the texts change, not with every frame', async () => {
-    const { page } = await web.openPage(browser, server.url);
+    const { page } = await web.openPage(shared.browser, shared.server.url);
     try {
       await web.typeKeys(page, ['1', '5']);
       const before = await page.evaluate(() => ({ frames: window.kiseki.frames, updates: window.kiseki.textUpdates }));
@@ -338,7 +325,7 @@ test('the live region holds the character screen\'s rows as kiseki-play has them
 });
 
 test('keyboard users: Tab reaches the tools, the focus shows, a focused tool keeps Enter', async () => {
-  const { page, errors } = await web.openPage(browser, server.url);
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   try {
     const focused = () => page.evaluate(() => {
       const element = document.activeElement;
@@ -357,7 +344,7 @@ test('keyboard users: Tab reaches the tools, the focus shows, a focused tool kee
     // up to read it and waited again.
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.kiseki.idleCount), idle);
-    await assertSameAsPlay(page, [], 'the menu after Enter on a tool');
+    await web.assertSameAsPlay(page, [], 'the menu after Enter on a tool');
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -367,7 +354,7 @@ test('keyboard users: Tab reaches the tools, the focus shows, a focused tool kee
 test('axe-core finds no accessibility violations', async (t) => {
   // axe-core wants a page of a context of the test's own.
   const inContext = async (run) => {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
     try {
       await run(context);
     } finally {
@@ -385,14 +372,14 @@ test('axe-core finds no accessibility violations', async (t) => {
   ];
   for (const { name, keys } of states) {
     await t.test(name, () => inContext(async (context) => {
-      const { page } = await web.openPage(context, server.url);
+      const { page } = await web.openPage(context, shared.server.url);
       await web.typeKeys(page, keys);
       await check(page);
     }));
   }
 
   await t.test('after the end', () => inContext(async (context) => {
-    const { page } = await web.openPage(context, server.url);
+    const { page } = await web.openPage(context, shared.server.url);
     await web.typeKeys(page, ['1', '1']);
     await page.keyboard.press('1');
     await page.waitForFunction(() => window.kiseki.outcome !== null);
@@ -404,7 +391,7 @@ test('axe-core finds no accessibility violations', async (t) => {
     const page = await context.newPage();
     await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
     await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
-    await page.goto(`${server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0`);
     await page.waitForFunction(() => window.kiseki.outcome === 3);
     assert.equal(await page.isVisible('#fatal'), true);
     await check(page);
@@ -429,8 +416,8 @@ test('the site archive holds the whole site and runs from any static server', as
 
     const site = await web.startServer(siteDir);
     try {
-      const { page } = await web.openPage(browser, site.url);
-      await assertSameAsPlay(page, [], 'the menu from the archive');
+      const { page } = await web.openPage(shared.browser, site.url);
+      await web.assertSameAsPlay(page, [], 'the menu from the archive');
       await page.close();
     } finally {
       await site.close();

@@ -3,7 +3,7 @@
 // pictures and frames for the same keys.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -12,15 +12,7 @@ const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
 const web = require('./support.js');
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedServerAndBrowser();
 
 // kiseki-play's picture (and with frames, every frame) for the keys, as RGB.
 function play(keys, options = []) {
@@ -85,7 +77,7 @@ function sameRgb(actual, expected, what) {
 }
 
 async function openPage() {
-  const opened = await web.openPage(browser, server.url);
+  const opened = await web.openPage(shared.browser, shared.server.url);
   await opened.page.waitForFunction(() => window.kiseki.exportReady);
   return opened;
 }

@@ -2,27 +2,12 @@
 // the same keys and clock, the on-screen keypad, and the page around the canvas.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support.js');
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedServerAndBrowser();
 
-async function assertSameAsPlay(page, keys, what) {
-  const expected = web.playRgb(keys);
-  assert.equal(expected.width, 640);
-  const actual = await web.canvasRgb(page);
-  const diff = web.difference(actual, expected.rgb);
-  assert.equal(diff.count, 0, `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`);
-}
 
 test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
   const cases = [
@@ -36,10 +21,10 @@ test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
   ];
   for (const { name, keys } of cases) {
     await t.test(name, async () => {
-      const { page, errors } = await web.openPage(browser, server.url);
+      const { page, errors } = await web.openPage(shared.browser, shared.server.url);
       try {
         await web.typeKeys(page, keys);
-        await assertSameAsPlay(page, keys, name);
+        await web.assertSameAsPlay(page, keys, name);
         assert.deepEqual(errors, []);
       } finally {
         await page.close();
@@ -49,18 +34,18 @@ test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
 });
 
 test('the keypad leads through the point lesson into its demonstration and the end confirmation', async () => {
-  const { page, errors } = await web.openPage(browser, server.url);
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   try {
     await web.clickKeypad(page, ['1', '↓', '↓', 'Enter', '↑']);
-    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP'], 'after the arrows and Enter');
+    await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP'], 'after the arrows and Enter');
     await web.clickKeypad(page, ['5']);
-    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5'], 'the demonstration asks for a key');
+    await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5'], 'the demonstration asks for a key');
     await web.clickKeypad(page, ['Enter']);
-    await assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5', 'ENTER'], 'the end confirmation after the sweep');
+    await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5', 'ENTER'], 'the end confirmation after the sweep');
     // The keypad leaves the focus on the canvas, so the keyboard still reaches the program.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await web.clickKeypad(page, ['9']);
-    await assertSameAsPlay(page, [], 'the menu again after 9');
+    await web.assertSameAsPlay(page, [], 'the menu again after 9');
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -68,7 +53,7 @@ test('the keypad leads through the point lesson into its demonstration and the e
 });
 
 test('the end confirmation\'s 1 ends the program and the page says so', async () => {
-  const { page } = await web.openPage(browser, server.url);
+  const { page } = await web.openPage(shared.browser, shared.server.url);
   try {
     await web.typeKeys(page, ['2']);
     await page.keyboard.press('1');  // leaves the lesson for the end confirmation
@@ -85,7 +70,7 @@ test('the end confirmation\'s 1 ends the program and the page says so', async ()
 
 test('the page: focus on load, arrows do not scroll, whole-number scale', async (t) => {
   await t.test('the canvas has the focus and arrow keys are kept from the page', async () => {
-    const { page } = await web.openPage(browser, server.url);
+    const { page } = await web.openPage(shared.browser, shared.server.url);
     try {
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       const prevented = await page.evaluate(() =>
@@ -95,7 +80,7 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
           return event.defaultPrevented;
         }));
       assert.deepEqual(prevented, [true, true, true, true, true]);
-      // A browser shortcut is left to the browser.
+      // A browser shortcut is left to the shared.browser.
       const shortcut = await page.evaluate(() => {
         const event = new KeyboardEvent('keydown', { key: 'r', ctrlKey: true, cancelable: true, bubbles: true });
         document.getElementById('screen').dispatchEvent(event);
@@ -137,9 +122,9 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
   ];
   for (const { width, height, ratio, scale, beside = false, cut = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
-      const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
+      const page = await shared.browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       try {
-        await page.goto(`${server.url}?time=0`);
+        await page.goto(`${shared.server.url}?time=0`);
         await web.waitIdle(page);  // the pace buttons are there
         const layout = await page.evaluate(() => {
           const box = (id) => {
@@ -169,12 +154,12 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
 });
 
 test('a fatal runtime fault shows its report in the page', async () => {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   try {
     // The page loads the faulting program in place of the lessons.
     await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
     await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
-    await page.goto(`${server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0`);
     await page.waitForFunction(() => window.kiseki.outcome !== null);
     assert.equal(await page.evaluate(() => window.kiseki.outcome), 3);  // Outcome::Fatal
     assert.equal(await page.isVisible('#fatal'), true);

@@ -4,22 +4,14 @@
 // and the JavaScript heap is back within 1 MB of what it was before.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support.js');
 
 const MB = 1024 * 1024;
 const FRAME_MS = 1000 / 60;
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = web.sharedServerAndBrowser();
 
 async function heapUsed(cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
@@ -74,7 +66,7 @@ async function answer(page, key) {
 }
 
 test('10,000 keys in a second in the point lesson', async () => {
-  const { page, errors } = await web.openPage(browser, server.url);
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   const cdp = await page.context().newCDPSession(page);
   try {
     await web.typeKeys(page, ['1']);
@@ -94,7 +86,7 @@ test('10,000 keys in a second in the point lesson', async () => {
 });
 
 test('10,000 keys in a second after the program has ended', async () => {
-  const { page, errors } = await web.openPage(browser, server.url);
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   const cdp = await page.context().newCDPSession(page);
   try {
     await web.typeKeys(page, ['2']);

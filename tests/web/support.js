@@ -8,6 +8,8 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const os = require('node:os');
 const { execFileSync } = require('node:child_process');
+const { before, after } = require('node:test');
+const assert = require('node:assert/strict');
 const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '../..');
@@ -189,4 +191,28 @@ function difference(actual, expected) {
   return { count, first };
 }
 
-module.exports = { startServer, launch, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, play, playRgb, readPng, difference, webDir, playPath, chromiumPath };
+// One static server of the build folder and one browser for a test file:
+// started before its tests, closed after them.
+function sharedServerAndBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// The page's canvas must show exactly kiseki-play's picture for the same keys
+// and clock.
+async function assertSameAsPlay(page, keys, what, time = 0) {
+  const expected = playRgb(keys, time);
+  assert.equal(expected.width, 640);
+  const diff = difference(await canvasRgb(page), expected.rgb);
+  assert.equal(diff.count, 0, `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`);
+}
+
+module.exports = { startServer, launch, sharedServerAndBrowser, assertSameAsPlay, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, play, playRgb, readPng, difference, webDir, playPath, chromiumPath };
