@@ -15,11 +15,8 @@ cmake --build --preset package -j "$(nproc)"
 rm -f build/package/kiseki_*.deb
 (cd build/package && cpack -G DEB)
 
-web_packages=(emscripten)
-command -v node >/dev/null || web_packages+=(nodejs)
-command -v npm >/dev/null || web_packages+=(npm)
-ensure_packages "${web_packages[@]}"
-(cd web && npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder
+ensure_packages "${KISEKI_WEB_PACKAGES[@]}"
+install_page_modules
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)" --target kiseki-site-archive
 rm -f build/package/kiseki-web-*.zip

@@ -28,3 +28,11 @@ KISEKI_PACKAGE_PACKAGES=(dpkg-dev file)
 # What the fuzz targets (scripts/fuzz.sh) need besides: clang with libFuzzer and
 # the sanitizers' runtime, and the libraries their checks read files back with.
 KISEKI_FUZZ_PACKAGES=(clang libclang-rt-14-dev libpng-dev libgif-dev nlohmann-json3-dev)
+
+# What building the browser version needs besides: Debian's emscripten, and node
+# and npm (Debian's, where the machine has none of its own) for the page's GIF
+# encoder, which install_page_modules puts into web/ from web/package-lock.json.
+KISEKI_WEB_PACKAGES=(emscripten)
+command -v node >/dev/null || KISEKI_WEB_PACKAGES+=(nodejs)
+command -v npm >/dev/null || KISEKI_WEB_PACKAGES+=(npm)
+install_page_modules() { (cd web && npm ci --no-audit --no-fund --loglevel=error); }

@@ -6,14 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-web_packages=(emscripten chromium)
-command -v node >/dev/null || web_packages+=(nodejs)
-command -v npm >/dev/null || web_packages+=(npm)
-ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${web_packages[@]}"
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_WEB_PACKAGES[@]}" chromium
 jobs=${KISEKI_JOBS:-$(nproc)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kiseki-play
-(cd web && npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder
+install_page_modules
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" --target all kiseki-web-fault-probe
 cd tests/web
