@@ -41,8 +41,8 @@ EntryPoint line_lesson() {
   for (;;) {
     PbCheckTrapMsg(); II = I;
     wait_for_key();
-    PbCheckTrapMsg(); if (A_str == PfCHR24(28)) II = II + 2;
-    PbCheckTrapMsg(); if (A_str == PfCHR24(29)) II = II - 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyRight)) II = II + 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyLeft)) II = II - 2;
     PbCheckTrapMsg(); if (A_str == "1") return end_confirmation;
     PbCheckTrapMsg(); if (A_str == "5") return line_demonstration;
     PbCheckTrapMsg(); if (II < 50) II = 50;
@@ -71,7 +71,7 @@ EntryPoint line_lesson() {
     PbCheckTrapMsg(); label(I - 7, 2 * CYY - CY + 4, "Ｐ’", 11);
     PbCheckTrapMsg(); label(I - 17, CYY + 8, "Ａ", 11);
     // DA and DB hold marks 1 to 30: once they are full, Enter records nothing.
-    PbCheckTrapMsg(); if (A_str == PfCHR24(13) && UU < kTraceMarkBound) {
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyEnter) && UU < kTraceMarkBound) {
       PbCheckTrapMsg(); UU = UU + 1;
       PbCheckTrapMsg(); PbAryVarAdr(DA, UU) = I;
       PbCheckTrapMsg(); PbAryVarAdr(DB, UU) = CY;

@@ -44,8 +44,8 @@ EntryPoint point_lesson() {
       PbCheckTrapMsg(); label(CX + HAN + 12, CY - 6, "Ｐ", 0);
       PbCheckTrapMsg(); F = 1;
     }
-    PbCheckTrapMsg(); if (A_str == PfCHR24(31)) I = I + 2;
-    PbCheckTrapMsg(); if (A_str == PfCHR24(30)) I = I - 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyDown)) I = I + 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyUp)) I = I - 2;
     PbCheckTrapMsg(); if (A_str == "1") return end_confirmation;
     PbCheckTrapMsg(); if (A_str == "5") return point_demonstration;
     // No bound above: 358 turns on to 360, 362, ...
@@ -70,7 +70,7 @@ EntryPoint point_lesson() {
     PbCheckTrapMsg(); label(XX + 12, YY - 6, "Ｐ", 11);
     // The arrays hold marks 1 to 30: Enter beyond that records nothing, and the
     // pass goes on as for any other key.
-    PbCheckTrapMsg(); if (A_str == PfCHR24(13) && UU < kTraceMarkBound) {
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyEnter) && UU < kTraceMarkBound) {
       PbCheckTrapMsg(); UU = UU + 1;
       PbCheckTrapMsg(); PbAryVarAdr(DA, UU) = XX;
       PbCheckTrapMsg(); PbAryVarAdr(DB, UU) = YY;

@@ -69,10 +69,10 @@ EntryPoint point_line_lesson() {
     PbSetCurLineDbg(3100);
     PbCheckTrapMsg(); JJ = J;
     wait_for_key();
-    PbCheckTrapMsg(); if (A_str == PfCHR24(31)) I = I + 2;
-    PbCheckTrapMsg(); if (A_str == PfCHR24(30)) I = I - 2;
-    PbCheckTrapMsg(); if (A_str == PfCHR24(28)) JJ = JJ + 2;
-    PbCheckTrapMsg(); if (A_str == PfCHR24(29)) JJ = JJ - 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyDown)) I = I + 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyUp)) I = I - 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyRight)) JJ = JJ + 2;
+    PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyLeft)) JJ = JJ - 2;
     // Both leave before anything is erased: the figure stays as last drawn.
     PbCheckTrapMsg(); if (A_str == "1") return end_confirmation;
     PbCheckTrapMsg(); if (A_str == "5") return point_line_demonstration;
