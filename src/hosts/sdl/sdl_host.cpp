@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosts/sdl/window_layout.h"
-#include "runtime/icon.h"
+#include "hosts/icon/icon.h"
 
 namespace kiseki {
 namespace {
