@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/icon.h"
+#include "hosts/icon/icon.h"
 #include "runtime/screen.h"
 
 namespace kiseki {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/icon.h"
+#include "hosts/icon/icon.h"
 
 namespace {
 

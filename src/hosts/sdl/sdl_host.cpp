@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/icon/icon.h"
+#include "hosts/sdl/key_map.h"
 #include "hosts/sdl/window_layout.h"
-#include "runtime/icon.h"
+#include "hosts/sdl/window_scaler.h"
 
 namespace kiseki {
 namespace {
@@ -21,44 +23,6 @@ namespace {
 constexpr double kPumpInterval_s = 0.002;
 
 constexpr double kShortestSleep_s = 0.001;
-
-constexpr std::uint32_t kOpaque = 0xFF000000;
-
-// The key as the program reads it, or nothing for keys it has no code for.
-// Digits are taken by their place on the keyboard (the main row and the keypad,
-// with or without Num Lock), letters by the layout.
-std::optional<char> program_key(const SDL_Keysym& key) {
-  if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
-  const SDL_Scancode code = key.scancode;
-  switch (code) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return kKeyEnter;
-    case SDL_SCANCODE_UP:
-      return kKeyUp;
-    case SDL_SCANCODE_DOWN:
-      return kKeyDown;
-    case SDL_SCANCODE_LEFT:
-      return kKeyLeft;
-    case SDL_SCANCODE_RIGHT:
-      return kKeyRight;
-    case SDL_SCANCODE_SPACE:
-      return ' ';
-    case SDL_SCANCODE_0:
-    case SDL_SCANCODE_KP_0:
-      return '0';
-    default:
-      break;
-  }
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<char>('1' + (code - SDL_SCANCODE_1));
-  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return static_cast<char>('1' + (code - SDL_SCANCODE_KP_1));
-  if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
-    const char letter = static_cast<char>(key.sym);
-    return upper ? static_cast<char>(letter - 'a' + 'A') : letter;
-  }
-  return std::nullopt;
-}
 
 // The window's icon at the size of its design.
 SDL_Surface* make_icon() {
@@ -71,37 +35,6 @@ SDL_Surface* make_icon() {
     std::memcpy(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch,
                 pixels.data() + static_cast<std::size_t>(y) * kIconDesignSize_px, row_bytes);
   return icon;
-}
-
-// Draws the part `device` (window pixels, inside the picture's place) of the
-// picture at `place` into a surface of `Pixel`s: each picture row is converted
-// once and copied into the other window rows of its block.
-template <typename Pixel>
-void draw_scaled(const Picture& picture, const SDL_Rect& device, const PixelRect& place, int scale,
-                 const Uint32 (&mapped)[kColourCount], SDL_Surface* surface) {
-  auto row = [&](int y) {
-    Uint8* start = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-    return reinterpret_cast<Pixel*>(start) + device.x;
-  };
-  const std::size_t bytes = static_cast<std::size_t>(device.w) * sizeof(Pixel);
-  int converted = -1;  // the picture row that the window row above holds
-  for (int y = device.y; y < device.y + device.h; ++y) {
-    const int source_y = (y - place.y) / scale;
-    Pixel* out = row(y);
-    if (source_y == converted) {
-      std::memcpy(out, row(y - 1), bytes);
-      continue;
-    }
-    const std::uint8_t* source = picture.data() + source_y * kPlaneWidth;
-    const int right = device.x + device.w;
-    for (int x = device.x; x < right;) {
-      const int source_x = (x - place.x) / scale;
-      const auto colour = static_cast<Pixel>(mapped[source[source_x] & 0x0F]);
-      const int end = std::min(right, place.x + (source_x + 1) * scale);
-      for (; x < end; ++x) *out++ = colour;
-    }
-    converted = source_y;
-  }
 }
 
 double wall_clock_s() {
@@ -287,29 +220,29 @@ void SdlHost::show_all(bool redraw) {
 }
 
 SDL_Rect SdlHost::draw(const PixelRect& area) {
-  const int scale = place_.w / kPlaneWidth;
-  const SDL_Rect wanted{place_.x + area.x * scale, place_.y + area.y * scale, area.w * scale, area.h * scale};
-  const SDL_Rect bounds{0, 0, surface_->w, surface_->h};
-  SDL_Rect device{};
-  if (SDL_IntersectRect(&wanted, &bounds, &device) == SDL_FALSE) return {};
+  const PixelRect device = covered_pixels(place_, area, surface_->w, surface_->h);
+  if (device.w == 0) return {};
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return {};
+  const SurfacePixels memory{surface_->pixels, surface_->pitch};
   switch (surface_->format->BytesPerPixel) {
     case 4:
-      draw_scaled<Uint32>(last_, device, place_, scale, mapped_, surface_);
+      draw_scaled<std::uint32_t>(last_, device, place_, mapped_, memory);
       break;
     case 2:
-      draw_scaled<Uint16>(last_, device, place_, scale, mapped_, surface_);
+      draw_scaled<std::uint16_t>(last_, device, place_, mapped_, memory);
       break;
-    default:  // rare formats: a block of window pixels at a time
+    default: {  // rare formats: a block of window pixels at a time
+      const int scale = place_.w / kPlaneWidth;
       for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x) {
           SDL_Rect block{place_.x + x * scale, place_.y + y * scale, scale, scale};
           SDL_FillRect(surface_, &block, mapped_[last_[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
         }
       break;
+    }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return device;
+  return {device.x, device.y, device.w, device.h};
 }
 
 void SdlHost::update_frame_interval() {

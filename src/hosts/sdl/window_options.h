@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/pace.h"
+#include "hosts/pace/pace.h"
 
 namespace kiseki {
 

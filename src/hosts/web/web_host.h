@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/host.h"
-#include "runtime/pace.h"
+#include "hosts/pace/pace.h"
 
 namespace kiseki {
 

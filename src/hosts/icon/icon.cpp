@@ -1,4 +1,4 @@
-#include "runtime/icon.h"
+#include "hosts/icon/icon.h"
 
 #include <cmath>
 #include <numbers>

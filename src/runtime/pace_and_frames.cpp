@@ -1,0 +1,75 @@
+// Pace and frames: the program's statements against the host's clock, and
+// the finished pictures it shows while it waits.
+#include "runtime/changes.h"
+#include "runtime/runtime.h"
+
+namespace kiseki {
+namespace {
+
+// A program that falls further behind its pace than this (after an idle wait, or
+// on a machine too slow for it) starts counting afresh instead of racing to
+// catch up.
+constexpr double kMaxLag_s = 0.050;
+
+}  // namespace
+
+void Runtime::set_statements_per_second(double rate) {
+  rebase_pace();
+  rate_ = rate;
+}
+
+void Runtime::rebase_pace() {
+  pace_base_s_ = host_.now_s();
+  pace_base_statements_ = detail::statements;
+}
+
+double Runtime::pace_target_s(std::uint64_t statements) const {
+  return pace_base_s_ + static_cast<double>(statements - pace_base_statements_) / rate_;
+}
+
+double Runtime::keep_pace() {
+  const double target = pace_target_s(detail::statements);
+  double now = host_.now_s();
+  if (now < target) {
+    host_.sleep_until_s(target);
+    now = host_.now_s();
+  } else if (now - target > kMaxLag_s) {
+    pace_base_s_ = now;
+    pace_base_statements_ = detail::statements;
+  }
+  return now;
+}
+
+void Runtime::present(double now_s) {
+  update_shown(plane_, text_, plane_.touched(), shown_, changed_);
+  if (frames_ == 0) changed_.assign(1, PixelRect{0, 0, kPlaneWidth, kPlaneHeight});
+  host_.present(shown_, changed_);
+  ++frames_;
+  dirty_ = false;
+  next_frame_s_ = now_s + host_.frame_interval_s();
+}
+
+std::string Runtime::inkey() {
+  if (!keys_.empty()) return std::string(1, keys_.pop());
+  // The program is idle, between two finished pictures: show the latest one as
+  // soon as a frame is due, else sleep until input comes.
+  Host::AfterWait after = Host::AfterWait::Continue;
+  double now = host_.now_s();
+  if (dirty_) {
+    if (now < next_frame_s_) {
+      after = host_.wait_events_until(keys_, detail::statements, next_frame_s_);
+      now = host_.now_s();
+    }
+    if (dirty_ && now >= next_frame_s_) present(now);
+  } else {
+    after = host_.wait_events_until(keys_, detail::statements, kForever);
+  }
+  rebase_pace();
+  if (after == Host::AfterWait::EndRun) {
+    stop_requested_ = true;
+    detail::next_service = detail::statements + 1;
+  }
+  return {};
+}
+
+}  // namespace kiseki
