@@ -43,6 +43,9 @@ const kiseki = {
   paceStep: null,
   paceNames: [],
   textUpdates: 0,
+  // How long after a new build that the server did not hold whole (a site half
+  // copied) the page asks the server again.
+  offlineRetryMs: 5 * 60 * 1000,
 
   push(code) {
     if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
@@ -244,7 +247,9 @@ for (const button of document.querySelectorAll('#keypad button')) {
 // It is registered once the program shows its first frame, when this page has
 // loaded all its files: a new build found then waits, and is told to take over
 // only now, so that no page ever mixes files of two builds. The next load is
-// the new build's, whole.
+// the new build's, whole. A new build that the worker could not take whole
+// leaves the kept one in use; the page asks again a while later, and every load
+// asks too.
 function keepForOffline() {
   if (!('serviceWorker' in navigator)) return;
   const takeOver = (worker) => worker && worker.postMessage('take-over');
@@ -252,8 +257,14 @@ function keepForOffline() {
     takeOver(registration.waiting);
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
+      let installed = false;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed') takeOver(worker);
+        if (worker.state === 'installed') {
+          installed = true;
+          takeOver(worker);
+        } else if (worker.state === 'redundant' && !installed) {
+          setTimeout(() => registration.update().catch(() => undefined), kiseki.offlineRetryMs);
+        }
       });
     });
     // A page served by the worker asks the server at once whether a new build
