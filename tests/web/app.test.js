@@ -581,10 +581,14 @@ test('the site archive holds the whole site and runs from any static server', as
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-archive-'));
   try {
     execFileSync('cmake', ['-E', 'tar', 'xf', path.join(web.webDir, archives[0])], { cwd: dir });
-    const top = archives[0].replace(/\.zip$/, '');
-    const siteDir = path.join(dir, top);
-    const expected = [...siteFiles(web.webDir), 'sw.js', 'SERVING.txt'].sort();
+    // One folder of the same name in every version's archive, so that copying it
+    // over the old one keeps the page's address; the version in a file inside.
+    assert.deepEqual(fs.readdirSync(dir), ['kiseki']);
+    const siteDir = path.join(dir, 'kiseki');
+    const expected = [...siteFiles(web.webDir), 'sw.js', 'SERVING.txt', 'VERSION.txt'].sort();
     assert.deepEqual(fs.readdirSync(siteDir).sort(), expected);
+    const version = archives[0].match(/^kiseki-web-(.*)\.zip$/)[1];
+    assert.equal(fs.readFileSync(path.join(siteDir, 'VERSION.txt'), 'utf8'), `kiseki ${version}\n`);
     for (const file of siteFiles(web.webDir))
       assert.ok(fs.readFileSync(path.join(siteDir, file)).equals(fs.readFileSync(path.join(web.webDir, file))), `${file} differs from the build's`);
     assert.match(fs.readFileSync(path.join(siteDir, 'SERVING.txt'), 'utf8'), /application\/wasm/);
