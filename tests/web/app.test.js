@@ -544,10 +544,11 @@ test('axe-core finds no accessibility violations', async (t) => {
     { name: 'the menu', keys: [] },
     { name: 'a lesson', keys: ['2', 'RIGHT', 'ENTER'] },
     { name: 'the end confirmation', keys: ['1', '1'] },
+    { name: 'the menu under a note on ?time=', keys: [], query: 'time=abc' },
   ];
-  for (const { name, keys } of states) {
+  for (const { name, keys, query = 'time=0' } of states) {
     await t.test(name, () => inContext(async (context) => {
-      const { page } = await web.openPage(context, shared.server.url);
+      const { page } = await web.openPage(context, shared.server.url, query);
       await web.typeKeys(page, keys);
       await check(page);
     }));
