@@ -185,7 +185,7 @@ function readFixedClock() {
   const underflow = value === 0 && /[1-9]/.test(text.replace(/[eE].*$/, ''));
   if (Number.isFinite(value) && !underflow) return value;
   const note = document.getElementById('note');
-  note.textContent = `アドレスの time=${text} は数ではないので使わず、今の時刻で始めました。`;
+  note.textContent = `アドレスの time=${text} は時計の値として使えないので、今の時刻で始めました。`;
   note.hidden = false;
   fit();  // the note takes room from the canvas
   return null;
