@@ -36,3 +36,7 @@ KISEKI_WEB_PACKAGES=(emscripten)
 command -v node >/dev/null || KISEKI_WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null || KISEKI_WEB_PACKAGES+=(npm)
 install_page_modules() { (cd web && npm ci --no-audit --no-fund --loglevel=error); }
+
+# What the browser tests need besides: Debian's Chromium, and a Java runtime for
+# the HTML checker (vnu.jar, from tests/web/package-lock.json).
+KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_WEB_PACKAGES[@]}" chromium
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_WEB_PACKAGES[@]}" "${KISEKI_WEB_TEST_PACKAGES[@]}"
 jobs=${KISEKI_JOBS:-$(nproc)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kiseki-play
@@ -14,5 +14,6 @@ install_page_modules
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" --target all kiseki-web-fault-probe
 cd tests/web
-npm ci --no-audit --no-fund --loglevel=error
+# No install scripts: the HTML checker's would fetch a Java runtime of its own.
+npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
 node --test

@@ -1,4 +1,5 @@
-// The page around the program: it scales and places the canvas, turns keyboard
+// The page around the program (index.html scales and places the canvas before
+// the first paint, with fit()): it turns keyboard
 // and keypad presses into the program's key codes, shows the frames the host
 // presents and a fatal report, mirrors the character screen as text for screen
 // readers, offers fullscreen and the pace steps, and keeps the site for offline
@@ -17,7 +18,6 @@ const PACE_KEYS = { PageDown: -1, PageUp: +1 };
 const KEY_QUEUE_LENGTH = 16;
 
 const params = new URLSearchParams(location.search);
-const main = document.getElementById('page');
 const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 // Desynchronized: the canvas's changes go to the screen without a commit of the
@@ -43,6 +43,9 @@ const kiseki = {
   paceStep: null,
   paceNames: [],
   textUpdates: 0,
+  // How long after a new build that the server did not hold whole (a site half
+  // copied) the page asks the server again.
+  offlineRetryMs: 5 * 60 * 1000,
 
   push(code) {
     if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
@@ -93,20 +96,25 @@ const kiseki = {
     ++this.frames;
   },
 
+  // The page holds a button for each of the usual steps from the start; the
+  // program's names are the ones shown, and a step more or less than the page's
+  // gets or loses its button.
   setPaceSteps(names, normal) {
     this.paceNames = names;
     const group = document.getElementById('pace');
+    const buttons = [...group.querySelectorAll('button')];
     names.forEach((name, step) => {
-      const button = document.createElement('button');
-      button.type = 'button';
+      let button = buttons[step];
+      if (!button) {
+        button = document.createElement('button');
+        button.type = 'button';
+        button.dataset.step = String(step);
+        listenToPaceButton(button);
+        group.appendChild(button);
+      }
       button.textContent = name;
-      button.dataset.step = String(step);
-      button.addEventListener('click', (event) => {
-        this.setPace(step);
-        if (event.detail > 0) canvas.focus();  // a pointer's click: the keys go on to the program
-      });
-      group.appendChild(button);
     });
+    for (const button of buttons.slice(names.length)) button.remove();
     this.setPace(normal);
     fit();
   },
@@ -136,7 +144,7 @@ const kiseki = {
   },
 
   clockValue() {
-    if (params.has('time')) return Number(params.get('time'));
+    if (fixedClock !== null) return fixedClock;
     // Seconds since midnight, as a BASIC TIMER counts them.
     const now = new Date();
     return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
@@ -164,48 +172,28 @@ const kiseki = {
 };
 window.kiseki = kiseki;
 
-// The largest whole number of device pixels per program pixel that fits a box of
-// CSS pixels; at least 1.
-function scaleFor(width, height) {
-  const ratio = window.devicePixelRatio || 1;
-  return Math.max(1, Math.floor(Math.min((width * ratio) / canvas.width, (height * ratio) / canvas.height)));
+// A clock value fixed in the address (?time=N, as the tests and a teacher's
+// bookmark give it), by kiseki-play's rule for --time: a decimal number within a
+// double's range, nothing around it. Anything else is noted above the picture and
+// the page keeps its own clock, as without it.
+function readFixedClock() {
+  if (!params.has('time')) return null;
+  const text = params.get('time');
+  const decimal = /^-?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/.test(text);
+  const value = decimal ? Number(text) : NaN;
+  // Too large is infinite; too small for a double is 0 from digits that are not.
+  const underflow = value === 0 && /[1-9]/.test(text.replace(/[eE].*$/, ''));
+  if (Number.isFinite(value) && !underflow) return value;
+  const note = document.getElementById('note');
+  note.textContent = `アドレスの time=${text} は時計の値として使えないので、今の時刻で始めました。`;
+  note.hidden = false;
+  fit();  // the note takes room from the canvas
+  return null;
 }
-
-// Fullscreen: the canvas alone on the display. Otherwise the keypad and the tools
-// go below the canvas, or beside it where that gives the larger scale.
-function fit() {
-  let scale;
-  if (fullscreenElement() === stage) {
-    scale = scaleFor(window.innerWidth, window.innerHeight);
-  } else {
-    const margin = 8;  // the stage's padding, room for the focus ring
-    const gap = 16;
-    const panel = document.getElementById('panel');
-    const notes = document.getElementById('fatal').offsetHeight + document.getElementById('ended').offsetHeight;
-    const placements = ['below', 'beside'].map((layout) => {
-      main.dataset.layout = layout;
-      const below = layout === 'below';
-      const width = window.innerWidth - margin - (below ? 0 : panel.offsetWidth + gap);
-      const height = window.innerHeight - margin - notes - (below ? panel.offsetHeight + gap : 0);
-      return { layout, scale: scaleFor(width, height) };
-    });
-    const best = placements[1].scale > placements[0].scale ? placements[1] : placements[0];
-    main.dataset.layout = best.layout;
-    scale = best.scale;
-  }
-  const ratio = window.devicePixelRatio || 1;
-  canvas.style.width = (canvas.width * scale) / ratio + 'px';
-  canvas.style.height = (canvas.height * scale) / ratio + 'px';
-}
-window.addEventListener('resize', fit);
-fit();
-
-function fullscreenElement() {
-  return document.fullscreenElement || document.webkitFullscreenElement || null;
-}
+const fixedClock = readFixedClock();
 
 const fullscreenButton = document.getElementById('fullscreen');
-if (stage.requestFullscreen || stage.webkitRequestFullscreen) {
+if (!fullscreenButton.hidden) {
   fullscreenButton.addEventListener('click', () => {
     (stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage);
   });
@@ -215,8 +203,6 @@ if (stage.requestFullscreen || stage.webkitRequestFullscreen) {
       canvas.focus();
     });
   }
-} else {
-  fullscreenButton.hidden = true;  // phones without element fullscreen
 }
 
 window.addEventListener('keydown', (event) => {
@@ -239,6 +225,14 @@ window.addEventListener('keydown', (event) => {
   kiseki.push(code);
 });
 
+function listenToPaceButton(button) {
+  button.addEventListener('click', (event) => {
+    kiseki.setPace(Number(button.dataset.step));
+    if (event.detail > 0) canvas.focus();  // a pointer's click: the keys go on to the program
+  });
+}
+for (const button of document.querySelectorAll('#pace button')) listenToPaceButton(button);
+
 for (const button of document.querySelectorAll('#keypad button')) {
   // The keypad never takes the focus from the canvas, so Enter on a keyboard
   // goes to the program and not to the last button touched.
@@ -253,7 +247,9 @@ for (const button of document.querySelectorAll('#keypad button')) {
 // It is registered once the program shows its first frame, when this page has
 // loaded all its files: a new build found then waits, and is told to take over
 // only now, so that no page ever mixes files of two builds. The next load is
-// the new build's, whole.
+// the new build's, whole. A new build that the worker could not take whole
+// leaves the kept one in use; the page asks again a while later, and every load
+// asks too.
 function keepForOffline() {
   if (!('serviceWorker' in navigator)) return;
   const takeOver = (worker) => worker && worker.postMessage('take-over');
@@ -261,8 +257,14 @@ function keepForOffline() {
     takeOver(registration.waiting);
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
+      let installed = false;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed') takeOver(worker);
+        if (worker.state === 'installed') {
+          installed = true;
+          takeOver(worker);
+        } else if (worker.state === 'redundant' && !installed) {
+          setTimeout(() => registration.update().catch(() => undefined), kiseki.offlineRetryMs);
+        }
       });
     });
     // A page served by the worker asks the server at once whether a new build

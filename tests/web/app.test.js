@@ -25,12 +25,95 @@ function siteFiles(dir) {
   return JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]);
 }
 
-function cacheName(dir) {
-  return 'kiseki-' + fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/const BUILD = '([0-9a-f]+)';/)[1];
+function buildOf(dir) {
+  return fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/const BUILD = '([0-9a-f]+)';/)[1];
 }
 
+// The cache of the build in `dir` when served at the address `scope`.
+function cacheName(dir, scope) {
+  return `kiseki ${scope} ${buildOf(dir)}`;
+}
+
+// Until the page's service worker is active and done with its activation (the
+// caches it removes are gone).
 async function waitForOfflineCopy(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  await page.evaluate(async () => {
+    const worker = (await navigator.serviceWorker.ready).active;
+    if (worker.state !== 'activated')
+      await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+  });
+}
+
+// The site of the build folder, copied into `dir`.
+function copySite(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const file of [...siteFiles(web.webDir), 'sw.js']) fs.copyFileSync(path.join(web.webDir, file), path.join(dir, file));
+}
+
+// Turns the site in `dir` into another build: every text file and the program
+// changed by `mark`, and its service worker written anew for them.
+function nextBuild(dir, mark) {
+  const files = siteFiles(dir);
+  const append = (file, text) => fs.appendFileSync(path.join(dir, file), text);
+  append('index.html', `<!-- ${mark} -->\n`);
+  append('page.js', `\n// ${mark}\n`);
+  append('page.css', `\n/* ${mark} */\n`);
+  append('kiseki.js', `\n// ${mark}\n`);
+  append('manifest.webmanifest', '\n');
+  // A custom section "build" at the end of the module leaves the program as it is.
+  const payload = Buffer.concat([Buffer.from([5]), Buffer.from('build'), Buffer.from(mark)]);
+  append('kiseki.wasm', Buffer.concat([Buffer.from([0x00, payload.length]), payload]));
+  execFileSync('cmake', [`-DSITE_DIR=${dir}`, `-DTEMPLATE=${path.join(root, 'web/sw.js')}`, `-DFILES=${files.join(';')}`,
+    '-P', path.join(root, 'web/service_worker.cmake')]);
+}
+
+// The site's files in `dir` as they are now.
+function readSite(dir) {
+  return Object.fromEntries(siteFiles(dir).map((file) => [file, fs.readFileSync(path.join(dir, file))]));
+}
+
+// The page's files as loaded, all of the build `expected` (file -> bytes).
+function assertBuild(served, expected, which) {
+  const names = served.map((response) => fileOf(response.url));
+  for (const file of ['index.html', 'page.js', 'page.css', 'kiseki.js', 'kiseki.wasm'])
+    assert.ok(names.includes(file), `${file} not loaded (${names.join(', ')})`);
+  for (const response of served) {
+    const file = fileOf(response.url);
+    if (!(file in expected)) continue;
+    assert.ok(response.body.equals(expected[file]), `${file} is not the ${which} build's`);
+  }
+}
+
+// Loads the page at `url` (in `page`, or a new page of `context`) with the
+// network off: the program runs, every file from the service worker, all of the
+// build `expected`.
+async function assertOffline(pageOrContext, url, expected, which) {
+  const page = 'goto' in pageOrContext ? pageOrContext : await pageOrContext.newPage();
+  const responses = recordResponses(page);
+  await page.goto(`${url}?time=0`);
+  await web.waitIdle(page);
+  const served = await responses();
+  assertBuild(served, expected, which);
+  for (const response of served) assert.ok(response.fromServiceWorker, `${response.url} came from the network`);
+  await web.assertSameAsPlay(page, [], `the menu of the ${which} build offline`);
+  if (page !== pageOrContext) await page.close();
+}
+
+// The network off for the pages of `context` and for their service workers,
+// whose requests the browser's offline switch lets through: `server` answers none.
+async function setOffline(context, server, offline) {
+  await context.setOffline(offline);
+  server.setDown(offline);
+}
+
+// The caches of the page's origin, after `until` holds of their names (10 s at most).
+async function cachesWhen(page, until, what) {
+  for (let tries = 0; ; ++tries) {
+    const names = await page.evaluate(() => caches.keys());
+    if (until(names)) return names;
+    assert.ok(tries < 200, `${what}: caches after 10 s: ${names.join(', ')}`);
+    await page.waitForTimeout(50);
+  }
 }
 
 // Every response the page gets from now on, with its body.
@@ -42,8 +125,9 @@ function recordResponses(page) {
   return async () => (await Promise.all(responses)).filter((r) => r !== null);
 }
 
+// The site's files are all in its folder: a file is known by its last name.
 function fileOf(url) {
-  const name = new URL(url).pathname.slice(1);
+  const name = new URL(url).pathname.split('/').pop();
   return name === '' ? 'index.html' : name;
 }
 
@@ -54,7 +138,7 @@ test('after one visit the page works without the network', async () => {
     await page.goto(`${shared.server.url}?time=0`);
     await web.waitIdle(page);
     await waitForOfflineCopy(page);
-    await context.setOffline(true);
+    await setOffline(context, shared.server, true);
 
     const responses = recordResponses(page);
     await page.reload();
@@ -73,6 +157,7 @@ test('after one visit the page works without the network', async () => {
     await web.waitIdle(page);
     await web.assertSameAsPlay(page, [], 'index.html?time=7 offline', 7);
   } finally {
+    shared.server.setDown(false);
     await context.close();
   }
 });
@@ -82,42 +167,19 @@ test('a new build put over an old one is taken up whole, never mixed', async () 
   const site = await web.startServer(dir);
   const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
-    const files = siteFiles(web.webDir);
-    for (const file of [...files, 'sw.js']) fs.copyFileSync(path.join(web.webDir, file), path.join(dir, file));
-    const read = () => Object.fromEntries(files.map((file) => [file, fs.readFileSync(path.join(dir, file))]));
-    const oldFiles = read();
-    const oldCache = cacheName(dir);
+    copySite(dir);
+    const oldFiles = readSite(dir);
+    const oldCache = cacheName(dir, site.url);
 
     const page = await context.newPage();
     await page.goto(`${site.url}?time=0`);
     await web.waitIdle(page);
     await waitForOfflineCopy(page);
 
-    // The next build: every text file and the program changed.
-    const append = (file, text) => fs.appendFileSync(path.join(dir, file), text);
-    append('index.html', '<!-- the next build -->\n');
-    append('page.js', '\n// the next build\n');
-    append('page.css', '\n/* the next build */\n');
-    append('kiseki.js', '\n// the next build\n');
-    append('manifest.webmanifest', '\n');
-    // A custom section "build" at the end of the module leaves the program as it is.
-    append('kiseki.wasm', Buffer.from([0x00, 0x09, 0x05, ...Buffer.from('build'), ...Buffer.from('new')]));
-    execFileSync('cmake', [`-DSITE_DIR=${dir}`, `-DTEMPLATE=${path.join(root, 'web/sw.js')}`, `-DFILES=${files.join(';')}`,
-      '-P', path.join(root, 'web/service_worker.cmake')]);
-    const newFiles = read();
-    const newCache = cacheName(dir);
+    nextBuild(dir, 'the next build');
+    const newFiles = readSite(dir);
+    const newCache = cacheName(dir, site.url);
     assert.notEqual(newCache, oldCache);
-
-    const assertBuild = (served, expected, which) => {
-      const names = served.map((response) => fileOf(response.url));
-      for (const file of ['index.html', 'page.js', 'page.css', 'kiseki.js', 'kiseki.wasm'])
-        assert.ok(names.includes(file), `${file} not loaded (${names.join(', ')})`);
-      for (const response of served) {
-        const file = fileOf(response.url);
-        if (!(file in expected)) continue;
-        assert.ok(response.body.equals(expected[file]), `${file} is not the ${which} build's`);
-      }
-    };
 
     // The load that finds the new build still shows the old one, whole...
     let responses = recordResponses(page);
@@ -125,12 +187,7 @@ test('a new build put over an old one is taken up whole, never mixed', async () 
     await web.waitIdle(page);
     assertBuild(await responses(), oldFiles, 'old');
     // ...and the new build takes over once it has every file; the old cache goes.
-    for (let tries = 0; ; ++tries) {
-      const names = await page.evaluate(() => caches.keys());
-      if (names.length === 1 && names[0] === newCache) break;
-      assert.ok(tries < 200, `caches after 10 s: ${names.join(', ')}`);
-      await page.waitForTimeout(50);
-    }
+    await cachesWhen(page, (names) => names.length === 1 && names[0] === newCache, 'the new build');
 
     responses = recordResponses(page);
     await page.reload();
@@ -143,6 +200,124 @@ test('a new build put over an old one is taken up whole, never mixed', async () 
     await context.close();
     await site.close();
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('two copies of different builds at two paths of one site both work offline', async () => {
+  const siteRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-sites-'));
+  const server = await web.startServer(siteRoot);
+  const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  try {
+    // Last year's copy and this year's, side by side.
+    const copies = ['math/kiseki', 'math/kiseki2'].map((folder) => ({ dir: path.join(siteRoot, folder), url: `${server.url}${folder}/` }));
+    copies.forEach((copy) => copySite(copy.dir));
+    nextBuild(copies[1].dir, 'this year');
+    for (const copy of copies) {
+      copy.files = readSite(copy.dir);
+      copy.cache = cacheName(copy.dir, copy.url);
+    }
+    assert.notEqual(copies[0].cache, copies[1].cache);
+
+    const page = await context.newPage();
+    for (const copy of copies) {
+      await page.goto(`${copy.url}?time=0`);
+      await web.waitIdle(page);
+      await waitForOfflineCopy(page);
+    }
+    await setOffline(context, server, true);
+    for (const [k, copy] of copies.entries()) await assertOffline(context, copy.url, copy.files, `copy ${k + 1}'s`);
+    await setOffline(context, server, false);
+    assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), copies.map((copy) => copy.cache).sort());
+
+    // Caches that builds before the caches had their copy's address in their
+    // names left, one for each copy: the second copy's next build removes its
+    // own, and leaves the first's.
+    const earlier = await page.evaluate(async (urls) => {
+      const names = ['kiseki-0123456789abcdef', 'kiseki-fedcba9876543210'];
+      for (const [k, url] of urls.entries()) await (await caches.open(names[k])).put(`${url}index.html`, new Response('earlier'));
+      return names;
+    }, copies.map((copy) => copy.url));
+    nextBuild(copies[1].dir, 'this year, once more');
+    const newFiles = readSite(copies[1].dir);
+    const newCache = cacheName(copies[1].dir, copies[1].url);
+    await page.goto(`${copies[1].url}?time=0`);
+    await web.waitIdle(page);
+    const names = await cachesWhen(page, (list) => list.includes(newCache) && !list.includes(copies[1].cache), 'the second copy\'s next build');
+    assert.deepEqual(names.sort(), [copies[0].cache, earlier[0], newCache].sort());
+
+    await setOffline(context, server, true);
+    await assertOffline(context, copies[0].url, copies[0].files, 'first copy\'s');
+    await assertOffline(context, copies[1].url, newFiles, 'second copy\'s next');
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(siteRoot, { recursive: true, force: true });
+  }
+});
+
+// A school copies a new build over the old one file by file; while the copy is
+// under way the server has some files of each, or one cut short.
+test('a half-copied site leaves offline pupils on the old build, whole, until the copy is done', async (t) => {
+  const cases = [
+    { name: 'the new index.html and sw.js beside the old page.js and the rest', copy: ['sw.js', 'index.html'] },
+    { name: 'every file new, kiseki.wasm cut short', copy: 'all', cut: 'kiseki.wasm' },
+    { name: 'every file new but kiseki.js, not there yet', copy: 'all', missing: 'kiseki.js' },
+  ];
+  for (const { name, copy, cut, missing } of cases) {
+    await t.test(name, async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-site-'));
+      const staging = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-next-'));
+      const site = await web.startServer(dir);
+      const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
+      try {
+        copySite(dir);
+        const oldFiles = readSite(dir);
+        const oldCache = cacheName(dir, site.url);
+        copySite(staging);
+        nextBuild(staging, 'the next build');
+        const newFiles = readSite(staging);
+        const newCache = cacheName(staging, site.url);
+
+        const page = await context.newPage();
+        await page.goto(`${site.url}?time=0`);
+        await web.waitIdle(page);
+        await waitForOfflineCopy(page);
+        // The page asks the server again soon, not minutes later.
+        await page.evaluate(() => { window.kiseki.offlineRetryMs = 250; });
+
+        // Half copied: the new service worker finds files that are not its build's.
+        for (const file of copy === 'all' ? [...Object.keys(newFiles), 'sw.js'] : copy) {
+          if (file !== missing) fs.copyFileSync(path.join(staging, file), path.join(dir, file));
+        }
+        if (cut) fs.truncateSync(path.join(dir, cut), Math.floor(newFiles[cut].length / 2));
+        if (missing) fs.rmSync(path.join(dir, missing));
+        const state = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          await registration.update().catch(() => undefined);
+          while (registration.installing || registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+          return { active: registration.active.state, caches: await caches.keys() };
+        });
+        assert.deepEqual(state, { active: 'activated', caches: [oldCache] });
+
+        await setOffline(context, site, true);
+        await assertOffline(context, site.url, oldFiles, 'old');
+        await setOffline(context, site, false);
+        // The browser checks for a new build by itself a second after a load;
+        // this one's check finds the copy still half done.
+        await page.waitForTimeout(2500);
+
+        // The copy done: the open page's next try takes the new build up.
+        for (const file of [...Object.keys(newFiles), 'sw.js']) fs.copyFileSync(path.join(staging, file), path.join(dir, file));
+        await cachesWhen(page, (names) => names.length === 1 && names[0] === newCache, 'the finished copy');
+        await setOffline(context, site, true);
+        await assertOffline(page, site.url, newFiles, 'new');
+      } finally {
+        await context.close();
+        await site.close();
+        fs.rmSync(dir, { recursive: true, force: true });
+        fs.rmSync(staging, { recursive: true, force: true });
+      }
+    });
   }
 });
 
@@ -369,10 +544,11 @@ test('axe-core finds no accessibility violations', async (t) => {
     { name: 'the menu', keys: [] },
     { name: 'a lesson', keys: ['2', 'RIGHT', 'ENTER'] },
     { name: 'the end confirmation', keys: ['1', '1'] },
+    { name: 'the menu under a note on ?time=', keys: [], query: 'time=abc' },
   ];
-  for (const { name, keys } of states) {
+  for (const { name, keys, query = 'time=0' } of states) {
     await t.test(name, () => inContext(async (context) => {
-      const { page } = await web.openPage(context, shared.server.url);
+      const { page } = await web.openPage(context, shared.server.url, query);
       await web.typeKeys(page, keys);
       await check(page);
     }));
@@ -406,10 +582,14 @@ test('the site archive holds the whole site and runs from any static server', as
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-archive-'));
   try {
     execFileSync('cmake', ['-E', 'tar', 'xf', path.join(web.webDir, archives[0])], { cwd: dir });
-    const top = archives[0].replace(/\.zip$/, '');
-    const siteDir = path.join(dir, top);
-    const expected = [...siteFiles(web.webDir), 'sw.js', 'SERVING.txt'].sort();
+    // One folder of the same name in every version's archive, so that copying it
+    // over the old one keeps the page's address; the version in a file inside.
+    assert.deepEqual(fs.readdirSync(dir), ['kiseki']);
+    const siteDir = path.join(dir, 'kiseki');
+    const expected = [...siteFiles(web.webDir), 'sw.js', 'SERVING.txt', 'VERSION.txt'].sort();
     assert.deepEqual(fs.readdirSync(siteDir).sort(), expected);
+    const version = archives[0].match(/^kiseki-web-(.*)\.zip$/)[1];
+    assert.equal(fs.readFileSync(path.join(siteDir, 'VERSION.txt'), 'utf8'), `kiseki ${version}\n`);
     for (const file of siteFiles(web.webDir))
       assert.ok(fs.readFileSync(path.join(siteDir, file)).equals(fs.readFileSync(path.join(web.webDir, file))), `${file} differs from the build's`);
     assert.match(fs.readFileSync(path.join(siteDir, 'SERVING.txt'), 'utf8'), /application\/wasm/);

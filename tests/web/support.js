@@ -23,11 +23,18 @@ const TYPES = {
 };
 
 // Serves a site folder (default: the build folder) on a free port of the
-// loopback address.
+// loopback address; a folder's address serves its index.html. setDown(true)
+// drops every request unanswered, as a server out of reach: the browser's
+// offline switch leaves a service worker's own requests on the network.
 async function startServer(dir = webDir) {
+  let down = false;
   const server = http.createServer((request, response) => {
+    if (down) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
@@ -37,7 +44,11 @@ async function startServer(dir = webDir) {
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    setDown: (value) => { down = value; },
+    close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
+  };
 }
 
 async function launch() {
