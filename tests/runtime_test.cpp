@@ -373,7 +373,7 @@ TEST(Frames, EachPauseOfADemonstrationShowsOneFrameOfItsStep) {
 }
 
 TEST(Frames, NoFrameIsShownHalfwayThroughAPassOnlyWhenItWaits) {
-  Machine machine(testing::script({"5"}));
+  Machine machine({"5"});
   g_frames.clear();
   machine.host.on_frame = [](const Picture& picture) { g_frames.push_back(picture); };
   machine.runtime.run([] {
@@ -391,7 +391,7 @@ TEST(Frames, NoFrameIsShownHalfwayThroughAPassOnlyWhenItWaits) {
 }
 
 TEST(Frames, AreShownAtMostSixtyTimesPerSecond) {
-  Machine machine(testing::script({"1", "2", "3", "4", "5", "6"}));
+  Machine machine({"1", "2", "3", "4", "5", "6"});
   machine.runtime.run([] {
     for (;;) {
       PbCheckTrapMsg(); dot(10 * TT, 10, 15);
