@@ -1,11 +1,13 @@
 // What the three lessons share, tried on each of them: "1" and "5" leave the key
 // loop before its pass erases anything, to the end confirmation and to the
-// demonstration, with the figure, the texts and the variables as they were.
+// demonstration, with the figure, the texts and the variables as they were; and
+// each pass takes one key, the first typed, and discards those typed behind it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/globals.h"
@@ -36,8 +38,13 @@ struct Lesson {
   // The rows of the lesson's texts that its demonstration keeps.
   std::vector<int> rows_the_demonstration_keeps;
   // What the first pass does to the plane before it looks at its key.
-  std::function<void(Plane&)> first_pass = [](Plane&) {};
+  std::function<void(Plane&)> first_pass;
+  // Keys typed ahead (with "+", the menu's key among them), and the same run
+  // typed one key a pass.
+  std::vector<std::pair<Tokens, Tokens>> typed_ahead;
 };
+
+void nothing(Plane&) {}
 
 const std::string kPointDemonstration = "点Ｐを連続的に表示します。エンターキ－を押して下さい。";
 
@@ -45,11 +52,18 @@ const std::vector<Lesson>& lessons() {
   static const std::vector<Lesson> table = {
       {"point", "1", {0.5F, 0.5F, 0.5F}, {{}, {"DOWN"}},
        {{"I", &I}, {"XX", &XX}, {"YY", &YY}, {"UU", &UU}}, kPointDemonstration, {},
-       [](Plane& plane) { testing::take_away_start_figure(plane, testing::Circle(0.5F, 0.5F, 0.5F)); }},
-      {"line", "2", {0.5F}, {{}, {"RIGHT", "RIGHT"}}, {{"I", &I}, {"II", &II}, {"UU", &UU}}, kPointDemonstration, {15}},
+       [](Plane& plane) { testing::take_away_start_figure(plane, testing::Circle(0.5F, 0.5F, 0.5F)); },
+       {{{"1+DOWN"}, {"1", "DOWN"}}, {{"1", "DOWN+DOWN+UP", "UP+UP"}, {"1", "DOWN", "UP"}}}},
+      {"line", "2", {0.5F}, {{}, {"RIGHT", "RIGHT"}}, {{"I", &I}, {"II", &II}, {"UU", &UU}}, kPointDemonstration, {15},
+       nothing,
+       {{{"2+RIGHT"}, {"2", "RIGHT"}}, {{"2", "RIGHT+RIGHT+RIGHT"}, {"2", "RIGHT"}}, {{"2", "RIGHT+5", "ENTER+1"}, {"2", "RIGHT", "ENTER"}}}},
       {"point and line", "3", {0.25F, 0.5F, 0.75F, 0.125F}, {{}, {"DOWN", "RIGHT"}, {"UP", "RIGHT", "RIGHT"}},
        {{"I", &I}, {"J", &J}, {"JJ", &JJ}, {"XX", &XX}, {"YY", &YY}},
-       "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。", {}},
+       "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。", {}, nothing,
+       {{{"3+DOWN"}, {"3", "DOWN"}},
+        {{"3", "DOWN+DOWN+RIGHT"}, {"3", "DOWN"}},  // a held key moves one step a pass
+        {{"3", "RIGHT+1", "UP"}, {"3", "RIGHT", "UP"}},  // even "1" is discarded behind a pass
+        {{"3+RIGHT+DOWN"}, {"3", "RIGHT"}}}},
   };
   return table;
 }
@@ -127,6 +141,30 @@ TEST(Lessons, OneAndFiveLeaveTheKeyLoopBeforeItsPassErasesAnything) {
           EXPECT_EQ(A_str, "");
         }
       }
+}
+
+TEST(Lessons, EachPassTakesTheFirstKeyTypedAndDiscardsTheKeysBehindIt) {
+  for (const Lesson& lesson : lessons())
+    for (const auto& [ahead, one_a_pass] : lesson.typed_ahead) {
+      std::string trace = lesson.name;
+      for (const std::string& token : ahead) trace += " " + token;
+      SCOPED_TRACE(trace);
+      Plane plane;
+      std::vector<float> values;
+      {
+        const Played run(one_a_pass, lesson.rnd);
+        plane = run.plane();
+        for (const Variable& variable : lesson.variables) values.push_back(variable.value->value());
+      }
+      const Played run(ahead, lesson.rnd);
+      EXPECT_EQ(run.outcome, Outcome::ScriptFinished);
+      EXPECT_TRUE(run.host().script_used_up());
+      EXPECT_EQ(difference(run.plane(), plane), "");
+      for (std::size_t k = 0; k < lesson.variables.size(); ++k)
+        EXPECT_EQ(lesson.variables[k].value->value(), values[k]) << lesson.variables[k].name;
+      EXPECT_TRUE(run.runtime().keys().empty());
+      EXPECT_EQ(A_str, "");
+    }
 }
 
 }  // namespace

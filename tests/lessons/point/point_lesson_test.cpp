@@ -87,8 +87,6 @@ TEST(PointKeyLoop, UpAndDownTurnPInTwoDegreeStepsAndOtherKeysRedrawInPlace) {
       {"past 360", {"1", "UP", "DOWN", "DOWN"}, 362},
       {"back to 0", {"1", "DOWN", "UP"}, 0},
       {"other keys", {"1", "RIGHT", "LEFT", "a", "7", "SPACE"}, 0},
-      {"a key waiting at the start is the first key", {"1+DOWN"}, 2},
-      {"keys typed ahead of a pass are drained", {"1", "DOWN+DOWN+UP", "UP+UP"}, 0},
   };
   const Circle circle(0.5F, 0.5F, 0.5F);
   for (const Turn& turn : turns) {

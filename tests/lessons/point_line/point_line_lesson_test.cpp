@@ -190,6 +190,7 @@ TEST(PointLineKeyLoop, ArrowsTurnPAndSlideQAndEveryKeyRedrawsTheWholeFigure) {
       {"right stops at 600", repeated("RIGHT", 276), 0, 600},
       {"left from 600", repeated("RIGHT", 275) + Tokens{"LEFT"}, 0, 598},
       {"both points", {"RIGHT", "DOWN", "RIGHT", "UP", "UP"}, 358, 54},
+      {"right, then up", {"RIGHT", "UP"}, 358, 52},
       {"other keys move nothing", {"ENTER", "2", "a", "SPACE", "9"}, 0, 50},
       {"off the plane", repeated("DOWN", 90) + repeated("RIGHT", 3), 180, 56, off_plane},
       {"off the plane, below", repeated("UP", 135), 90, 50, off_plane},
@@ -206,29 +207,6 @@ TEST(PointLineKeyLoop, ArrowsTurnPAndSlideQAndEveryKeyRedrawsTheWholeFigure) {
     EXPECT_EQ(YY.value(), p.y);
     // Nothing of an earlier place is left: the plane holds exactly the figure
     // at the new places, drawn in the lesson's order.
-    EXPECT_EQ(differing_pixels(run.runtime().plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
-  }
-}
-
-TEST(PointLineKeyLoop, TakesAKeyWaitingAtItsStartAndDiscardsKeysBehindAPass) {
-  struct Case {
-    std::vector<std::string> keys;
-    float i, j;
-  };
-  const Case cases[] = {
-      {{"3+DOWN"}, 2, 50},                     // typed with the menu's "3"
-      {{"3", "DOWN+DOWN+RIGHT"}, 2, 50},       // a held key moves one step a pass
-      {{"3", "RIGHT+1", "UP"}, 358, 52},       // even "1" is discarded behind a pass
-      {{"3+RIGHT+DOWN"}, 0, 52},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys.back());
-    const Played run(c.keys, kRnd);
-    EXPECT_EQ(run.outcome, Outcome::ScriptFinished);
-    EXPECT_EQ(I.value(), c.i);
-    EXPECT_EQ(J.value(), c.j);
-    EXPECT_TRUE(run.runtime().keys().empty());
-    const Place p = p_at(c.i);
     EXPECT_EQ(differing_pixels(run.runtime().plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
   }
 }
