@@ -4,17 +4,20 @@
 # fuzz/corpus/ and what earlier runs here found (build/fuzz/corpus/). Prints per
 # target the executions, coverage (libFuzzer's cov: edges, ft: features) and
 # corpus size; a crash, a sanitizer report or a broken invariant fails the script
-# and leaves the input in build/fuzz/findings/.
+# and leaves the input in build/fuzz/findings/. In a git checkout, so does a run
+# that leaves the work tree changed (scripts/clean_tree.sh).
 #
 # usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 source scripts/packages.sh
+source scripts/clean_tree.sh
 ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_FUZZ_PACKAGES[@]}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KISEKI_JOBS:-$(nproc)}"
 
+before=$(tree_snapshot)
 targets=(keys command_line writers)
 top=$PWD
 work=$top/build/fuzz
@@ -50,4 +53,5 @@ for k in "${!targets[@]}"; do
   printf '%-14s %10s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$result"
   [ "$result" = ok ] || grep -E 'ERROR|SUMMARY|_fuzzer:|Test unit written' "$log" | sed 's/^/    /'
 done
+check_tree_unchanged "$before" "the fuzz targets" || failed=1
 exit "$failed"

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Renders the README's pictures with kiseki-play: the menu and each lesson's
-# finished demonstration, with a fixed clock so that they come out the same.
+# Renders the README's pictures again with kiseki-play and writes them over
+# docs/*.png: the menu and each lesson's finished demonstration, with a fixed
+# clock so that they come out the same. docs/screenshots.txt names each picture
+# and the arguments that make it.
+#
+# The tests (GoldenPictures in kiseki_tests) render the same pictures and fail
+# where one differs from its file in docs/, naming the file, how many pixels
+# differ and the first of them. When a change to the program is meant to change
+# a picture, run this script, look at the new pictures and commit them with the
+# change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -8,13 +16,9 @@ cmake --build --preset release -j "$(nproc)" --target kiseki-play >/dev/null
 play=build/release/src/hosts/headless/kiseki-play
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-shot() {
-  local name=$1
-  shift
-  "$play" --out "$tmp" "$@"
+while read -r name args; do
+  case $name in '' | '#'*) continue ;; esac
+  # shellcheck disable=SC2086 # the arguments are words
+  "$play" --out "$tmp" $args
   cp "$tmp/screen.png" "docs/$name.png"
-}
-shot menu
-shot point --time 2 1 DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN ENTER 5 ENTER
-shot line --time 2 2 RIGHT RIGHT RIGHT ENTER 5 ENTER
-shot point_line --time 2 3 UP UP UP RIGHT RIGHT 5 ENTER
+done <docs/screenshots.txt

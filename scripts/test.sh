@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds kiseki twice (release, and with ASan and
 # UBSan) and runs every test in both builds, then builds the browser version and
-# runs its tests in headless Chromium.
+# runs its tests in headless Chromium. In a git checkout, a run that leaves the
+# work tree changed fails (scripts/clean_tree.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/clean_tree.sh
 ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_WINDOW_TEST_PACKAGES[@]}"
 jobs=$(nproc)
+before=$(tree_snapshot)
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset"
+  check_tree_unchanged "$before" "the $preset tests"
 done
 echo "== web"
 bash scripts/test-web.sh
+check_tree_unchanged "$before" "the browser tests"

@@ -47,9 +47,7 @@ std::string keys_of(const std::vector<const char*>& keys) {
 }
 
 std::vector<ScriptedKeys> script_of(const std::vector<const char*>& keys) {
-  std::vector<ScriptedKeys> script;
-  for (const char* key : keys) script.push_back(*parse_key_token(key));
-  return script;
+  return testing::script(testing::Tokens(keys.begin(), keys.end()));
 }
 
 // 64-bit FNV-1a of a picture.

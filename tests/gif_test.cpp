@@ -16,6 +16,7 @@
 #include "hosts/pictures/gif_recording.h"
 #include "hosts/pictures/palette.h"
 #include "pictures_support.h"
+#include "temporary_folder.h"
 #include "test_support.h"
 
 namespace kiseki {
@@ -149,9 +150,7 @@ struct Frame {
 
 // The frames' times and key waits of a run on the headless host.
 std::vector<Frame> frame_times(const std::vector<std::string>& keys, double clock) {
-  std::vector<ScriptedKeys> script;
-  for (const std::string& key : keys) script.push_back(*parse_key_token(key));
-  testing::Machine machine(std::move(script), {}, clock);
+  testing::Machine machine(keys, {}, clock);
   std::vector<Frame> frames;
   machine.host.on_frame = [&](const Picture&) { frames.push_back({machine.host.now_s()}); };
   machine.host.on_key_wait = [&] {
@@ -163,12 +162,8 @@ std::vector<Frame> frame_times(const std::vector<std::string>& keys, double cloc
 
 class PlayGif : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kiseki-gif-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TemporaryFolder temporary_;
+  const fs::path dir_ = temporary_.path();
 };
 
 struct DemonstrationCase {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/icon/icon.h"
+#include "temporary_folder.h"
 #include "runtime/screen.h"
 
 namespace kiseki {
@@ -146,20 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
 // icongen writes what icon_argb draws, as an RGBA PNG; a bad command line is refused.
 class Icongen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kiseki-icongen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   static int run(const std::string& arguments) {
     const int status = std::system((std::string(KISEKI_ICONGEN) + " " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::filesystem::path dir_;
+  testing::TemporaryFolder temporary_;
+  const std::filesystem::path dir_ = temporary_.path();
 };
 
 TEST_F(Icongen, WritesTheIconAsRgbaPng) {

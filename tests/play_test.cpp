@@ -14,6 +14,7 @@
 #include "hosts/headless/script.h"
 #include "hosts/pictures/palette.h"
 #include "pictures_support.h"
+#include "temporary_folder.h"
 #include "test_support.h"
 #include "runtime/screen.h"
 
@@ -31,12 +32,6 @@ std::string read_file(const fs::path& path) {
 
 class Play : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kiseki-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   int play(std::vector<std::string> args) {
     args.insert(args.begin(), {"--out", dir_.string()});
     std::vector<std::string_view> views(args.begin(), args.end());
@@ -45,7 +40,8 @@ class Play : public ::testing::Test {
   }
   std::string state() const { return read_file(dir_ / "state.json"); }
 
-  fs::path dir_;
+  testing::TemporaryFolder temporary_;
+  const fs::path dir_ = temporary_.path();
   std::ostringstream err_;
 };
 
@@ -111,7 +107,7 @@ TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
   const std::vector<std::string> keys = {"--time", "2", "2", "RIGHT", "ENTER", "5", "ENTER"};
   Picture expected{};
   {
-    testing::Machine machine(testing::script({"2", "RIGHT", "ENTER", "5", "ENTER"}), {}, 2.0);
+    testing::Machine machine({"2", "RIGHT", "ENTER", "5", "ENTER"}, {}, 2.0);
     machine.run();
     expected = machine.runtime.picture();
   }
@@ -130,7 +126,6 @@ TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
 }
 
 TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
-  fs::create_directories(dir_);
   const fs::path plain_file = dir_ / "a-file";
   std::ofstream(plain_file) << "x";
   fs::create_directories(dir_ / "blocked" / "screen.png");  // a folder where the picture goes
@@ -139,7 +134,7 @@ TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--frames", "/dev/full"}, "cannot create the folder /dev/full: "},
+      {{"--out", (dir_ / "beside-the-frames").string(), "--frames", "/dev/full"}, "cannot create the folder /dev/full: "},
       {{"--out", "/dev/full"}, "cannot create the folder /dev/full: "},
       {{"--out", (plain_file / "out").string()}, "cannot create the folder " + (plain_file / "out").string() + ": "},
       {{"--out", (dir_ / "blocked").string()}, "cannot write " + (dir_ / "blocked" / "screen.png").string() + ": "},
@@ -147,7 +142,7 @@ TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
   for (const Case& c : cases) {
     std::vector<std::string_view> views(c.args.begin(), c.args.end());
     err_.str("");
-    EXPECT_EQ(play_main(views, err_), kExitCannotWrite) << c.args[1];
+    EXPECT_EQ(play_main(views, err_), kExitCannotWrite) << c.args.back();
     EXPECT_EQ(err_.str().rfind("kiseki-play: " + c.message, 0), 0u) << err_.str();
   }
 }

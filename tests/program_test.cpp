@@ -10,7 +10,6 @@ namespace kiseki {
 namespace {
 
 using testing::Machine;
-using testing::script;
 
 struct MenuText {
   int column;
@@ -76,7 +75,7 @@ TEST(Menu, KeysThatChooseNothingLeaveItUnchanged) {
     plain.run();
     menu = plain.runtime.picture();
   }
-  Machine machine(script({"4", "ENTER", "LEFT", "9", "a", "SPACE"}));
+  Machine machine({"4", "ENTER", "LEFT", "9", "a", "SPACE"});
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_EQ(machine.runtime.picture(), menu);
@@ -84,7 +83,7 @@ TEST(Menu, KeysThatChooseNothingLeaveItUnchanged) {
 }
 
 TEST(Menu, AKeyThatChoosesNothingIsDiscardedWithAllKeysBehindIt) {
-  Machine machine(script({"4+1+2"}));
+  Machine machine({"4+1+2"});
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_TRUE(machine.runtime.keys().empty());
@@ -101,7 +100,7 @@ TEST(Menu, SeedsTheRandomGeneratorFromTheClockAtEveryVisit) {
 const std::string kPrompt = "終了しますか。（Ｙ＝１，Ｎ＝９）         ";
 
 TEST(EndConfirmation, IsPromptedOnRow23AndPassesOverOtherKeys) {
-  Machine machine(script({"1", "1", "5", "ENTER", "2"}));
+  Machine machine({"1", "1", "5", "ENTER", "2"});
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   const TextScreen& text = machine.runtime.text();
   EXPECT_EQ(text.row_text(23), std::string(7, ' ') + kPrompt + std::string(32, ' '));
@@ -117,7 +116,7 @@ TEST(EndConfirmation, NineBringsBackTheMenuExactlyAsAtStart) {
     start.run();
     menu = start.runtime.picture();
   }
-  Machine machine(script({"1", "1", "9"}));
+  Machine machine({"1", "1", "9"});
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_EQ(machine.runtime.picture(), menu);
@@ -125,14 +124,14 @@ TEST(EndConfirmation, NineBringsBackTheMenuExactlyAsAtStart) {
 }
 
 TEST(EndConfirmation, OneEndsTheProgram) {
-  Machine machine(script({"1", "1", "7", "1"}));
+  Machine machine({"1", "1", "7", "1"});
   EXPECT_EQ(machine.run(), Outcome::Ended);
   EXPECT_EQ(A_str, "1");
 }
 
 TEST(EndConfirmation, TakesKeysTypedAheadWithoutDrainingThem) {
   // "x" is passed over, "9" answers, and the "4" behind it is left for the menu.
-  Machine machine(script({"1", "1+x+9+4"}));
+  Machine machine({"1", "1+x+9+4"});
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   expect_menu(machine.runtime);
   EXPECT_TRUE(machine.runtime.keys().empty());
@@ -148,7 +147,7 @@ TEST(VariableTable, ListsEveryGlobalInTheCompilersLayout) {
 
 TEST(VariableTable, EveryVariableStartsAtZeroInEachRun) {
   {
-    Machine first(script({"1"}));
+    Machine first({"1"});
     first.run();
     CX = 5;
     A_str.assign(1, 'x');
@@ -168,9 +167,8 @@ namespace {
 // Every screen the program has: the menu, each lesson, each demonstration and
 // the end confirmation. Every character printed or drawn on them has its glyph.
 TEST(Glyphs, EveryCharacterTheProgramShowsHasItsGlyph) {
-  testing::Machine machine(testing::script(
-      {"1", "DOWN", "ENTER", "5", "ENTER", "9", "2", "RIGHT", "ENTER", "5", "ENTER", "9", "3", "UP", "RIGHT", "5",
-       "ENTER", "x", "1"}));
+  testing::Machine machine({"1", "DOWN", "ENTER", "5", "ENTER", "9", "2", "RIGHT", "ENTER", "5", "ENTER", "9", "3", "UP", "RIGHT", "5",
+       "ENTER", "x", "1"});
   EXPECT_EQ(machine.run(), Outcome::Ended);
   EXPECT_EQ(machine.runtime.missing_glyphs(), 0);
 }

@@ -15,6 +15,7 @@
 #include "gif_support.h"
 #include "hosts/pictures/saved_pictures.h"
 #include "pictures_support.h"
+#include "temporary_folder.h"
 
 namespace kiseki {
 namespace {
@@ -43,23 +44,14 @@ TEST(XdgPicturesDir, IsReadFromUserDirsAsTheShellWouldQuoteIt) {
 
 class SavedPictures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kiseki-saved-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error_);
-    fs::remove_all(dir_, error_);
-  }
   std::vector<fs::path> files() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
   }
-  fs::path dir_;
-  std::error_code error_;
+  testing::TemporaryFolder temporary_;
+  const fs::path dir_ = temporary_.path();
 };
 
 TEST_F(SavedPictures, GoToTheSaveFolderElseThePicturesFolderElseTheCurrentOne) {

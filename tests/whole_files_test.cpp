@@ -25,6 +25,7 @@
 #include "hosts/pictures/whole_file.h"
 #include "child_process.h"
 #include "pictures_support.h"
+#include "temporary_folder.h"
 
 namespace kiseki {
 namespace {
@@ -48,15 +49,9 @@ std::map<std::string, std::string> files_in(const fs::path& dir) {
 
 class WholeFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kiseki-whole-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     if (mounted_) ::umount2(out().c_str(), MNT_DETACH);
     fs::permissions(dir_ / "out", fs::perms::owner_all, fs::perm_options::add, error_);
-    fs::remove_all(dir_, error_);
   }
   fs::path out() const { return dir_ / "out"; }
 
@@ -69,7 +64,8 @@ class WholeFiles : public ::testing::Test {
     return files_in(folder);
   }
 
-  fs::path dir_;
+  testing::TemporaryFolder temporary_;
+  const fs::path dir_ = temporary_.path();
   bool mounted_ = false;
   std::error_code error_;
 };
@@ -188,8 +184,9 @@ TEST(WholeFile, WritesIntoADeviceDirectlyAndNamesItWhenItFails) {
   EXPECT_EQ(write_whole_file("/dev/null", bytes), "");
   EXPECT_TRUE(fs::is_character_file("/dev/null")) << "a device is never replaced by a file";
   EXPECT_EQ(write_whole_file("/dev/full", bytes), "cannot write /dev/full: No space left on device");
-  EXPECT_EQ(write_whole_file(fs::temp_directory_path(), bytes),
-            "cannot write " + fs::temp_directory_path().string() + ": Is a directory");
+  const testing::TemporaryFolder folder;
+  EXPECT_EQ(write_whole_file(folder.path(), bytes), "cannot write " + folder.path().string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 }  // namespace

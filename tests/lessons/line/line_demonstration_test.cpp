@@ -1,15 +1,13 @@
 // The line lesson's demonstration: the sweep of the perpendicular along L.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "control/globals.h"
-#include "hosts/headless/play.h"
 #include "lessons/line/line_fixture.h"
+#include "play_support.h"
 
 namespace kiseki {
 namespace {
@@ -24,13 +22,16 @@ using line_test::perpendicular_columns;
 using line_test::pixel;
 using line_test::plane_after;
 using line_test::run_line;
+using testing::repeated;
+using testing::Tokens;
+using testing::operator+;
 
 TEST(LineDemonstration, ClearsTheTextsAndWaitsUnderTheLastFigure) {
-  const Picture figure = plane_after({{"RIGHT"}});
-  auto machine = run_line({{"RIGHT"}, {"5"}});
-  EXPECT_EQ(machine->runtime.plane().pixels(), figure);
+  const Picture figure = plane_after(Tokens{"RIGHT"});
+  auto machine = run_line(Tokens{"RIGHT", "5"});
+  EXPECT_EQ(machine.runtime().plane().pixels(), figure);
   EXPECT_EQ(A_str, "");  // still waiting for the key that starts the sweep
-  const TextScreen& text = machine->runtime.text();
+  const TextScreen& text = machine.runtime().text();
   for (int row = 0; row < kRows; ++row) {
     std::string expected(80, ' ');
     if (row == 1) expected = std::string(10, ' ') + "点Ｐを連続的に表示します。エンターキ－を押して下さい。" + std::string(16, ' ');
@@ -39,7 +40,7 @@ TEST(LineDemonstration, ClearsTheTextsAndWaitsUnderTheLastFigure) {
   }
   EXPECT_EQ(text.cell(10, 1).colour, 7);
   for (int column = 0; column < 6; ++column) EXPECT_EQ(text.cell(column, 15).colour, 5);
-  EXPECT_EQ(machine->runtime.text_colour(), 7);
+  EXPECT_EQ(machine.runtime().text_colour(), 7);
 }
 
 bool is_final_perpendicular(int x, int y) {
@@ -51,14 +52,14 @@ bool is_final_perpendicular(int x, int y) {
 // Any key starts the sweep; a key typed during it is left for the end
 // confirmation, which ends the program on it.
 TEST(LineDemonstration, LeavesTwoRowsOfDotsAndThePerpendicularAtTheEnd) {
-  auto machine = run_line({{"RIGHT", 3}, {"ENTER"}, {"5"}, {"a"}, {"1@1000000"}});
-  EXPECT_TRUE(machine->host.script_used_up());
-  EXPECT_EQ(machine->runtime.text().row_text(23).find("終了しますか"), 7u);
-  EXPECT_EQ(machine->runtime.missing_glyphs(), 0);
+  auto machine = run_line(repeated("RIGHT", 3) + Tokens{"ENTER", "5", "a", "1@1000000"});
+  EXPECT_TRUE(machine.host().script_used_up());
+  EXPECT_EQ(machine.runtime().text().row_text(23).find("終了しますか"), 7u);
+  EXPECT_EQ(machine.runtime().missing_glyphs(), 0);
   EXPECT_EQ(I.value(), 602.0F);  // the FOR counter, one step past its limit
   EXPECT_EQ(UU.value(), 1.0F);
   EXPECT_EQ(DA.elements[1].value(), 56.0F);
-  const Picture& plane = machine->runtime.plane().pixels();
+  const Picture& plane = machine.runtime().plane().pixels();
 
   // The dots of P and P' every 2 pixels, edge to edge from x 50 to 600, whole
   // also where the segments that started at their centres were taken away.
@@ -103,7 +104,7 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
     bool dot_over_segment = false;  // the dot's bottom pixel on the perpendicular
   };
   std::vector<Shown> frames;
-  testing::Machine machine(line_test::line_keys({{"5"}, {"SPACE"}}), line_test::with_rnd({line_test::kHalf}));
+  testing::Machine machine({"2", "5", "SPACE"}, testing::with_rnd({line_test::kHalf}));
   machine.host.on_frame = [&frames](const Picture& picture) {
     Shown shown;
     shown.columns = perpendicular_columns(picture, 200);
@@ -130,34 +131,19 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
   EXPECT_EQ(frames.back().columns, std::set<int>{600});
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST(LineDemonstration, KisekiPlayWritesTheFinishedSweep) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "kiseki-play-line-demonstration";
-  fs::remove_all(dir);
-  const std::string out = dir.string();
-  const std::vector<std::string_view> args = {"--out", out, "--rnd", "0.5", "2", "RIGHT", "ENTER", "5", "ENTER"};
-  std::ostringstream err;
-  ASSERT_EQ(play_main(args, err), 0) << err.str();
-  const std::string state = read_file(dir / "state.json");
+  const testing::PlayedCommandLine play({"--rnd", "0.5", "2", "RIGHT", "ENTER", "5", "ENTER"});
+  ASSERT_EQ(play.status, 0) << play.err;
+  const std::string state = play.state();
   for (const char* field : {"\"I\": 602,", "\"UU\": 1,", "\"CY\": 150,", "\"CYY\": 250,", "\"DA\": [0, 52,", "\"t0003\": 1,"})
     EXPECT_NE(state.find(field), std::string::npos) << field;
-  const std::string pgm = read_file(dir / "plane.pgm");
-  const std::string header = "P5\n640 400\n255\n";
-  ASSERT_EQ(pgm.size(), header.size() + 640u * 400u);
-  auto at = [&](int x, int y) { return static_cast<int>(static_cast<unsigned char>(pgm[header.size() + static_cast<std::size_t>(y * 640 + x)])); };
+  const auto plane = play.plane();
+  ASSERT_TRUE(plane.has_value());
   for (int x = 49; x <= 601; ++x) {
-    ASSERT_EQ(at(x, kPY - 2), 9) << x;
-    ASSERT_EQ(at(x, kMirrorY + 2), 9) << x;
+    ASSERT_EQ(pixel(*plane, x, kPY - 2), 9) << x;
+    ASSERT_EQ(pixel(*plane, x, kMirrorY + 2), 9) << x;
   }
-  for (int x = 50; x < 600; ++x) ASSERT_EQ(at(x, kLineY), 15) << x;
-  fs::remove_all(dir);
+  for (int x = 50; x < 600; ++x) ASSERT_EQ(pixel(*plane, x, kLineY), 15) << x;
 }
 
 }  // namespace

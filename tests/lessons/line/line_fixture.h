@@ -2,8 +2,6 @@
 // Runs the line lesson on the headless host and looks at what it drew.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,36 +19,16 @@ inline constexpr int kMirrorY = 350;
 inline constexpr int kUpperMarkY = 223;
 inline constexpr int kLowerMarkY = 277;
 
-// The menu's "2" followed by `keys`; each entry is one kiseki-play token, and
-// {"RIGHT", n} stands for n separate presses.
-struct Keys {
-  const char* token;
-  int times = 1;
-};
-
-inline std::vector<ScriptedKeys> line_keys(std::initializer_list<Keys> keys) {
-  std::vector<ScriptedKeys> script = testing::script({"2"});
-  for (const Keys& k : keys)
-    for (int n = 0; n < k.times; ++n) script.push_back(*parse_key_token(k.token));
-  return script;
-}
-
-inline RuntimeOptions with_rnd(std::vector<float> rnd) {
-  RuntimeOptions options;
-  options.forced_rnd = std::move(rnd);
-  return options;
-}
-
-inline std::unique_ptr<testing::Machine> run_line(std::initializer_list<Keys> keys, std::vector<float> rnd = {kHalf}) {
-  auto machine = std::make_unique<testing::Machine>(line_keys(keys), with_rnd(std::move(rnd)));
-  machine->run();
-  return machine;
+// The menu's "2" followed by `keys`.
+inline testing::Played run_line(const testing::Tokens& keys, std::vector<float> rnd = {kHalf}) {
+  using testing::operator+;
+  return testing::Played(testing::Tokens{"2"} + keys, std::move(rnd));
 }
 
 // The graphics plane after the keys; the run's Runtime is gone before the next one
 // starts (one Runtime is current at a time).
-inline Picture plane_after(std::initializer_list<Keys> keys, std::vector<float> rnd = {kHalf}) {
-  return run_line(keys, std::move(rnd))->runtime.plane().pixels();
+inline Picture plane_after(const testing::Tokens& keys, std::vector<float> rnd = {kHalf}) {
+  return run_line(keys, std::move(rnd)).plane().pixels();
 }
 
 inline int pixel(const Picture& picture, int x, int y) {

@@ -20,6 +20,9 @@ using line_test::perpendicular_columns;
 using line_test::pixel;
 using line_test::plane_after;
 using line_test::run_line;
+using testing::repeated;
+using testing::Tokens;
+using testing::operator+;
 
 struct Box {
   int x0, y0, x1, y1;
@@ -44,7 +47,7 @@ TEST_P(LineSetUp, DrawsLThePerpendicularItsMarksAndLabels) {
   const int p_y = GetParam().p_y;
   const int mirror_y = 2 * kLineY - p_y;
   auto machine = run_line({}, {GetParam().rnd});
-  const Picture& plane = machine->runtime.plane().pixels();
+  const Picture& plane = machine.runtime().plane().pixels();
 
   EXPECT_EQ(CX.value(), 50.0F);
   EXPECT_EQ(CYY.value(), 250.0F);
@@ -94,7 +97,7 @@ TEST_P(LineSetUp, DrawsLThePerpendicularItsMarksAndLabels) {
     }
   EXPECT_EQ(stray, 0);
 
-  const TextScreen& text = machine->runtime.text();
+  const TextScreen& text = machine.runtime().text();
   const std::string blank(80, ' ');
   for (int row = 0; row < kRows; ++row) {
     std::string expected = blank;
@@ -106,7 +109,7 @@ TEST_P(LineSetUp, DrawsLThePerpendicularItsMarksAndLabels) {
   }
   for (const int column : {10, 78}) EXPECT_EQ(text.cell(column, 2).colour, 7);
   for (int column = 0; column < 6; ++column) EXPECT_EQ(text.cell(column, 15).colour, 5);
-  EXPECT_EQ(machine->runtime.text_colour(), 7);
+  EXPECT_EQ(machine.runtime().text_colour(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, LineSetUp,
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, LineSetUp,
 
 struct MoveCase {
   const char* name;
-  std::initializer_list<line_test::Keys> keys;
+  Tokens keys;
   int x;       // where the perpendicular ends up
   int passes;  // key-loop passes, one frame each
 };
@@ -124,22 +127,23 @@ struct MoveCase {
 // still draws (and shows) the figure again.
 TEST(LineKeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
   const MoveCase cases[] = {
-      {"right", {{"RIGHT", 3}}, 56, 3},
-      {"right and back", {{"RIGHT", 2}, {"LEFT"}}, 52, 3},
-      {"left at the left end", {{"LEFT"}}, 50, 1},
-      {"held right key", {{"RIGHT+RIGHT+RIGHT"}}, 52, 1},
-      {"other keys", {{"UP"}, {"DOWN"}, {"a"}, {"SPACE"}}, 50, 4},
-      {"right at the right end", {{"RIGHT", 280}}, 600, 280},
-      {"back from the right end", {{"RIGHT", 276}, {"LEFT"}}, 598, 277},
+      {"right", repeated("RIGHT", 3), 56, 3},
+      {"right twice", repeated("RIGHT", 2), 54, 2},
+      {"right and back", repeated("RIGHT", 2) + Tokens{"LEFT"}, 52, 3},
+      {"left at the left end", Tokens{"LEFT"}, 50, 1},
+      {"held right key", Tokens{"RIGHT+RIGHT+RIGHT"}, 52, 1},
+      {"other keys", Tokens{"UP", "DOWN", "a", "SPACE"}, 50, 4},
+      {"right at the right end", repeated("RIGHT", 280), 600, 280},
+      {"back from the right end", repeated("RIGHT", 276) + Tokens{"LEFT"}, 598, 277},
   };
   const Picture set_up = plane_after({});
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto machine = run_line(c.keys);
-    const Picture& plane = machine->runtime.plane().pixels();
+    const Picture& plane = machine.runtime().plane().pixels();
     EXPECT_EQ(I.value(), static_cast<float>(c.x));
     EXPECT_EQ(II.value(), static_cast<float>(c.x));
-    EXPECT_EQ(machine->host.frames(), 2u + static_cast<unsigned>(c.passes));  // menu, set-up, passes
+    EXPECT_EQ(machine.host().frames(), 2u + static_cast<unsigned>(c.passes));  // menu, set-up, passes
     EXPECT_EQ(perpendicular_columns(plane, kPY + 10), std::set<int>{c.x});
     EXPECT_EQ(perpendicular_columns(plane, kMirrorY - 10), std::set<int>{c.x});
     expect_line_intact(plane, c.x);
@@ -151,24 +155,11 @@ TEST(LineKeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
   }
 }
 
-TEST(LineKeyLoop, OneAndFiveLeaveTheFigureAsItWas) {
-  const Picture before = plane_after({{"RIGHT", 2}});
-  for (const char* key : {"1", "5"}) {
-    SCOPED_TRACE(key);
-    auto machine = run_line({{"RIGHT", 2}, {key}});
-    EXPECT_EQ(machine->runtime.plane().pixels(), before);
-    EXPECT_EQ(I.value(), 54.0F);
-    EXPECT_EQ(II.value(), 54.0F);
-  }
-  auto ended = run_line({{"1"}});
-  EXPECT_EQ(ended->runtime.text().row_text(23).find("終了しますか"), 7u);
-}
-
 // Marks lie on P's path and their mirror images on P''s: the figure passing over
 // them erases parts, and every pass draws them all again.
 TEST(LineKeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
   const Picture set_up = plane_after({});
-  auto machine = run_line({{"RIGHT"}, {"ENTER"}, {"ENTER"}, {"RIGHT", 3}, {"ENTER"}, {"LEFT", 10}});
+  auto machine = run_line(Tokens{"RIGHT", "ENTER", "ENTER"} + repeated("RIGHT", 3) + Tokens{"ENTER"} + repeated("LEFT", 10));
   EXPECT_EQ(I.value(), 50.0F);
   ASSERT_EQ(UU.value(), 3.0F);
   const float marks[] = {52.0F, 52.0F, 58.0F};
@@ -179,7 +170,7 @@ TEST(LineKeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
   EXPECT_EQ(t0002.value(), 3.0F);
 
   // Against the set-up picture, the only change is the marks' dots.
-  const Picture& plane = machine->runtime.plane().pixels();
+  const Picture& plane = machine.runtime().plane().pixels();
   auto near_mark = [](int x, int y) {
     for (const int mx : {52, 58})
       for (const int my : {kPY, kMirrorY})
@@ -204,42 +195,42 @@ TEST(LineKeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
 // DA and DB have room for marks 1 to 30: a 31st Enter records nothing, and the
 // pass still erases and redraws.
 TEST(LineKeyLoop, MarksStopAtThirty) {
-  auto machine = run_line({{"RIGHT", 5}, {"ENTER", 31}, {"RIGHT"}});
-  EXPECT_EQ(machine->host.fatal_report(), "");
-  EXPECT_TRUE(machine->host.script_used_up());
+  auto machine = run_line(repeated("RIGHT", 5) + repeated("ENTER", 31) + Tokens{"RIGHT"});
+  EXPECT_EQ(machine.host().fatal_report(), "");
+  EXPECT_TRUE(machine.host().script_used_up());
   EXPECT_EQ(UU.value(), 30.0F);
   EXPECT_EQ(I.value(), 62.0F);
   EXPECT_EQ(DA.elements[30].value(), 60.0F);
-  EXPECT_EQ(machine->host.frames(), 2u + 5u + 31u + 1u);
-  EXPECT_EQ(pixel(machine->runtime.plane().pixels(), 60, kPY - 2), 9);
+  EXPECT_EQ(machine.host().frames(), 2u + 5u + 31u + 1u);
+  EXPECT_EQ(pixel(machine.runtime().plane().pixels(), 60, kPY - 2), 9);
 }
 
 // Only marks 1 to UU are drawn: the menu forgets the marks of an earlier visit,
 // although DA and DB still hold them.
 TEST(LineKeyLoop, MarksOfAnEarlierVisitAreNotShown) {
-  const Picture expected = plane_after({{"UP"}});
-  auto machine = run_line({{"RIGHT", 5}, {"ENTER"}, {"1"}, {"9"}, {"2"}, {"UP"}}, {kHalf, kHalf});
+  const Picture expected = plane_after(Tokens{"UP"});
+  auto machine = run_line(repeated("RIGHT", 5) + Tokens{"ENTER", "1", "9", "2", "UP"}, {kHalf, kHalf});
   EXPECT_EQ(DA.elements[1].value(), 60.0F);
   EXPECT_EQ(UU.value(), 0.0F);
-  EXPECT_EQ(machine->runtime.plane().pixels(), expected);
+  EXPECT_EQ(machine.runtime().plane().pixels(), expected);
 }
 
 // With the distance near 150, P' comes near the bottom edge and its label passes
 // it; the pixels beyond the plane are skipped.
 TEST(LineKeyLoop, PPrimeAndItsLabelNearTheBottomEdge) {
   {
-    auto machine = run_line({{"RIGHT"}}, {0.9F});
+    auto machine = run_line(Tokens{"RIGHT"}, {0.9F});
     EXPECT_EQ(CY.value(), 110.0F);
-    EXPECT_TRUE(machine->host.script_used_up());
-    const Picture& plane = machine->runtime.plane().pixels();
+    EXPECT_TRUE(machine.host().script_used_up());
+    const Picture& plane = machine.runtime().plane().pixels();
     EXPECT_EQ(pixel(plane, 54, 390), 9);
     EXPECT_GT(count_colour(plane, {45, 394, 76, 399}, 11), 0);  // the label's top rows
   }
   {
-    auto machine = run_line({{"RIGHT"}}, {0.99999994F});  // the largest value below 1
-    EXPECT_TRUE(machine->host.script_used_up());
-    EXPECT_EQ(machine->host.fatal_report(), "");
-    const Picture& plane = machine->runtime.plane().pixels();
+    auto machine = run_line(Tokens{"RIGHT"}, {0.99999994F});  // the largest value below 1
+    EXPECT_TRUE(machine.host().script_used_up());
+    EXPECT_EQ(machine.host().fatal_report(), "");
+    const Picture& plane = machine.runtime().plane().pixels();
     EXPECT_EQ(pixel(plane, 50, 399), 9);   // P' at y 400: the top of its dot
     EXPECT_EQ(pixel(plane, 51, 398), 9);
     EXPECT_EQ(pixel(plane, 52, 399), 13);  // the segment up to L

@@ -14,18 +14,13 @@ namespace kiseki {
 namespace {
 
 using testing::Circle;
-using testing::keys;
+using testing::Tokens;
+using testing::with_rnd;
 using testing::Machine;
 using testing::Place;
 
-RuntimeOptions forced(float a, float b, float c) {
-  RuntimeOptions options;
-  options.forced_rnd = {a, b, c};
-  return options;
-}
-
 TEST(PointDemonstration, ClearsTheTextsKeepsTheGraphicsAndAsksForAKey) {
-  Machine machine(keys({"1", "DOWN", "5"}), forced(0.5F, 0.5F, 0.5F));
+  Machine machine(Tokens({"1", "DOWN", "5"}), with_rnd({0.5F, 0.5F, 0.5F}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   const std::string text = "点Ｐを連続的に表示します。エンターキ－を押して下さい。";
   const TextScreen& screen = machine.runtime.text();
@@ -83,7 +78,7 @@ class SweepReplay {
 // the key loop's last figure and each other.
 TEST(PointDemonstration, SweepsPAroundAWithTheRadiusShownInEveryPause) {
   const Circle circle(0.5F, 0.5F, 0);
-  Machine machine(keys({"1", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "5", "x"}), forced(0.5F, 0.5F, 0));
+  Machine machine(Tokens({"1", "DOWN", "ENTER", "DOWN", "DOWN", "ENTER", "5", "x"}), with_rnd({0.5F, 0.5F, 0}));
   SweepReplay replay(circle, testing::key_loop_plane(circle, 6, {2, 6}));
   replay.marks({2, 6});
   std::set<int> paused_steps;
@@ -132,7 +127,7 @@ TEST(PointDemonstration, KeysTypedDuringTheSweepAreAnsweredByTheEndConfirmation)
   };
   for (const Answer& answer : answers) {
     SCOPED_TRACE(answer.what);
-    Machine machine(keys(answer.tokens), forced(0.5F, 0.5F, 0.5F));
+    Machine machine(answer.tokens, with_rnd({0.5F, 0.5F, 0.5F}));
     EXPECT_EQ(machine.run(), answer.outcome);
     EXPECT_EQ(I.value(), 362.0F);  // the sweep ran to its end first
     EXPECT_TRUE(machine.runtime.keys().empty());

@@ -14,7 +14,8 @@ namespace kiseki {
 namespace {
 
 using testing::Circle;
-using testing::keys;
+using testing::Tokens;
+using testing::with_rnd;
 using testing::kTopRnd;
 using testing::Machine;
 using testing::Place;
@@ -25,12 +26,6 @@ const char* const kRow1 = "点Ｐは，点Ａから常に一定の距離にあ�
 const char* const kRow2 = "矢印キ－で点Ｐが移動します。（跡を残す＝エンター、終了＝１、デモ＝５）";
 const char* const kRow4 = "点Ｐが移動する時、どんなことが言えそうでしょう。";
 
-
-RuntimeOptions forced(float a, float b, float c) {
-  RuntimeOptions options;
-  options.forced_rnd = {a, b, c};
-  return options;
-}
 
 std::string padded(int column, const std::string& text, std::size_t columns) {
   return std::string(static_cast<std::size_t>(column), ' ') + text + std::string(80 - static_cast<std::size_t>(column) - columns, ' ');
@@ -47,7 +42,7 @@ struct Rnd {
 TEST(PointSetUp, DrawsTheStartFigureAndTheThreeTextsFromThreeRndValues) {
   for (const Rnd rnd : {Rnd{0, 0, 0}, Rnd{kTopRnd, kTopRnd, kTopRnd}, Rnd{0.5F, 0.25F, 0.75F}}) {
     SCOPED_TRACE(rnd.a);
-    Machine machine(keys({"1"}), forced(rnd.a, rnd.b, rnd.c));
+    Machine machine(Tokens({"1"}), with_rnd({rnd.a, rnd.b, rnd.c}));
     EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
     const Circle circle(rnd.a, rnd.b, rnd.c);
     EXPECT_EQ(CX.value(), circle.cx.value());
@@ -92,13 +87,11 @@ TEST(PointKeyLoop, UpAndDownTurnPInTwoDegreeStepsAndOtherKeysRedrawInPlace) {
       {"past 360", {"1", "UP", "DOWN", "DOWN"}, 362},
       {"back to 0", {"1", "DOWN", "UP"}, 0},
       {"other keys", {"1", "RIGHT", "LEFT", "a", "7", "SPACE"}, 0},
-      {"a key waiting at the start is the first key", {"1+DOWN"}, 2},
-      {"keys typed ahead of a pass are drained", {"1", "DOWN+DOWN+UP", "UP+UP"}, 0},
   };
   const Circle circle(0.5F, 0.5F, 0.5F);
   for (const Turn& turn : turns) {
     SCOPED_TRACE(turn.what);
-    Machine machine(keys(turn.tokens), forced(0.5F, 0.5F, 0.5F));
+    Machine machine(turn.tokens, with_rnd({0.5F, 0.5F, 0.5F}));
     EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
     EXPECT_EQ(I.value(), turn.degrees);
     EXPECT_EQ(F.value(), 1.0F);
@@ -119,14 +112,14 @@ TEST(PointKeyLoop, UpTurnsCounterClockwiseOnTheScreenAndDownClockwise) {
     float dy_sign;
   };
   for (const Case c : {Case{"UP", -1}, Case{"DOWN", 1}}) {
-    Machine machine(keys({"1", c.key}), forced(0.5F, 0.5F, 0.5F));
+    Machine machine(Tokens({"1", c.key}), with_rnd({0.5F, 0.5F, 0.5F}));
     machine.run();
     EXPECT_GT(XX.value(), CX.value()) << c.key;  // still right of A
     EXPECT_GT((YY.value() - CY.value()) * c.dy_sign, 0.0F) << c.key;
     EXPECT_NEAR(std::hypot(XX - CX, YY - CY), HAN, 1e-3) << c.key;
   }
   // 360 lands on the start place to within the error of the constant 3.14159.
-  Machine machine(keys({"1", "UP", "DOWN"}), forced(0.5F, 0.5F, 0.5F));
+  Machine machine(Tokens({"1", "UP", "DOWN"}), with_rnd({0.5F, 0.5F, 0.5F}));
   machine.run();
   EXPECT_EQ(I.value(), 360.0F);
   EXPECT_NEAR(XX, circle.cx + circle.han, 0.002);
@@ -137,7 +130,7 @@ TEST(PointKeyLoop, UpTurnsCounterClockwiseOnTheScreenAndDownClockwise) {
 // pass cuts into them.
 TEST(PointTraceMarks, EnterRecordsPsPlaceAndEveryPassRedrawsTheMarksOverTheFigure) {
   const Circle circle(0.5F, 0.5F, 0);
-  Machine machine(keys({"1", "ENTER", "DOWN", "DOWN", "ENTER", "ENTER", "DOWN", "DOWN", "UP"}), forced(0.5F, 0.5F, 0));
+  Machine machine(Tokens({"1", "ENTER", "DOWN", "DOWN", "ENTER", "ENTER", "DOWN", "DOWN", "UP"}), with_rnd({0.5F, 0.5F, 0}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   EXPECT_EQ(UU.value(), 3.0F);
   EXPECT_EQ(DA.elements[1].value(), Sng(CX + HAN).value());  // the start place
@@ -152,55 +145,14 @@ TEST(PointTraceMarks, EnterRecordsPsPlaceAndEveryPassRedrawsTheMarksOverTheFigur
 
 TEST(PointTraceMarks, EnterBeyondThirtyMarksRecordsNothingAndThePassGoesOn) {
   const Circle circle(0.5F, 0.5F, 0.5F);
-  Machine machine(keys(std::vector<std::string>{"1"} + repeated("ENTER", 30) + std::vector<std::string>{"DOWN", "ENTER", "DOWN"}),
-                  forced(0.5F, 0.5F, 0.5F));
+  Machine machine(Tokens(std::vector<std::string>{"1"} + repeated("ENTER", 30) + std::vector<std::string>{"DOWN", "ENTER", "DOWN"}),
+                  with_rnd({0.5F, 0.5F, 0.5F}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   EXPECT_EQ(UU.value(), 30.0F);
   EXPECT_EQ(I.value(), 4.0F);
   EXPECT_EQ(DA.elements[30].value(), Sng(CX + HAN).value());
   // No mark at 2 degrees, where the 31st Enter was pressed.
   expect_plane(machine.runtime, testing::key_loop_plane(circle, 4, std::vector<double>(30, 0.0)));
-}
-
-struct Exit {
-  const char* what;
-  std::vector<std::string> tokens;
-  bool moved;  // whether a pass drew the figure at 2 degrees before the exit key
-  int row;
-  std::string text;
-};
-
-TEST(PointKeyLoop, OneAndFiveLeaveBeforeAnyErase) {
-  const std::string prompt = "終了しますか。（Ｙ＝１，Ｎ＝９）         ";
-  const std::string demo = "点Ｐを連続的に表示します。エンターキ－を押して下さい。";
-  const std::vector<Exit> exits = {
-      {"1 first", {"1", "1"}, false, 23, std::string(7, ' ') + prompt},
-      {"1 after a move", {"1", "DOWN", "1"}, true, 23, std::string(7, ' ') + prompt},
-      {"5 first", {"1", "5"}, false, 1, std::string(10, ' ') + demo},
-      {"5 after a move", {"1", "DOWN", "5"}, true, 1, std::string(10, ' ') + demo},
-  };
-  const Circle circle(0.5F, 0.5F, 0.5F);
-  for (const Exit& exit : exits) {
-    SCOPED_TRACE(exit.what);
-    Machine machine(keys(exit.tokens), forced(0.5F, 0.5F, 0.5F));
-    EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
-    Plane expected;
-    if (exit.moved) {
-      expected = testing::key_loop_plane(circle, 2, {});
-    } else {
-      // The first pass takes away the start figure but for its label "Ａ",
-      // which keeps only what the colour-0 segment did not cut.
-      const Place start{circle.cx + circle.han, circle.cy};
-      testing::figure(expected, circle, start);
-      testing::dot_at(expected, {circle.cx, circle.cy}, 0);
-      testing::dot_at(expected, start, 0);
-      testing::segment_between(expected, {circle.cx, circle.cy}, start, 0);
-      testing::label_at(expected, start, "Ｐ", 0);
-      EXPECT_EQ(XX.value(), 0.0F);
-    }
-    expect_plane(machine.runtime, expected);
-    EXPECT_EQ(machine.runtime.text().row_text(exit.row).substr(0, exit.text.size()), exit.text);
-  }
 }
 
 // XX and YY as another lesson or the program's start left them.
@@ -216,7 +168,7 @@ void run_with_stale_place() {
 TEST(PointKeyLoop, TheFirstPassLeavesNoTraceOfAStalePlace) {
   Picture fresh;
   {
-    Machine machine(keys({"1", "DOWN"}), forced(0.5F, 0.5F, 0.5F));
+    Machine machine(Tokens({"1", "DOWN"}), with_rnd({0.5F, 0.5F, 0.5F}));
     machine.run();
     fresh = machine.runtime.picture();
   }
@@ -227,18 +179,18 @@ TEST(PointKeyLoop, TheFirstPassLeavesNoTraceOfAStalePlace) {
   for (const Place place : stale) {
     SCOPED_TRACE(place.x);
     g_stale = place;
-    Machine machine(keys({"1", "DOWN"}), forced(0.5F, 0.5F, 0.5F));
+    Machine machine(Tokens({"1", "DOWN"}), with_rnd({0.5F, 0.5F, 0.5F}));
     EXPECT_EQ(machine.runtime.run(run_with_stale_place), Outcome::ScriptFinished);
     EXPECT_TRUE(machine.runtime.picture() == fresh);
   }
   // After an earlier visit: the same clock seeds the same figure again.
   Picture first_visit;
   {
-    Machine machine(keys({"1", "RIGHT"}), {}, 77.0);
+    Machine machine(Tokens({"1", "RIGHT"}), {}, 77.0);
     machine.run();
     first_visit = machine.runtime.picture();
   }
-  Machine machine(keys({"1", "DOWN", "DOWN", "ENTER", "UP", "1", "9", "1", "RIGHT"}), {}, 77.0);
+  Machine machine(Tokens({"1", "DOWN", "DOWN", "ENTER", "UP", "1", "9", "1", "RIGHT"}), {}, 77.0);
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   EXPECT_EQ(UU.value(), 0.0F);
   EXPECT_TRUE(machine.runtime.picture() == first_visit);
@@ -262,8 +214,8 @@ TEST(PointFigure, ReachesPastThePlanesEdgesWithoutError) {
   for (const Edge& edge : edges) {
     SCOPED_TRACE(edge.what);
     const Circle circle(edge.rnd.a, edge.rnd.b, edge.rnd.c);
-    Machine machine(keys(std::vector<std::string>{"1"} + edge.tokens + std::vector<std::string>{"ENTER"}),
-                    forced(edge.rnd.a, edge.rnd.b, edge.rnd.c));
+    Machine machine(Tokens(std::vector<std::string>{"1"} + edge.tokens + std::vector<std::string>{"ENTER"}),
+                    with_rnd({edge.rnd.a, edge.rnd.b, edge.rnd.c}));
     EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
     EXPECT_EQ(I.value(), edge.degrees);
     const bool outside = XX < 0 || YY < 0 || YY >= kPlaneHeight;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/script.h"
 #include "runtime/raster.h"
 #include "runtime/screen.h"
 #include "runtime/sng.h"
@@ -55,6 +54,17 @@ inline void figure(Plane& plane, const Circle& circle, Place p, bool erase = fal
   label_at(plane, p, "Ｐ", erase ? 0 : 11);
 }
 
+// What the key loop's first pass takes away before it looks at its key: the
+// start figure, but for its label "Ａ".
+inline void take_away_start_figure(Plane& plane, const Circle& circle) {
+  const Place a{circle.cx, circle.cy};
+  const Place start{circle.cx + circle.han, circle.cy};
+  dot_at(plane, a, 0);
+  dot_at(plane, start, 0);
+  segment_between(plane, a, start, 0);
+  label_at(plane, start, "Ｐ", 0);
+}
+
 // What the key loop shows after its passes: the figure at the last angle, and
 // over it the marks.
 inline Plane key_loop_plane(const Circle& circle, double degrees, const std::vector<double>& mark_degrees) {
@@ -62,21 +72,6 @@ inline Plane key_loop_plane(const Circle& circle, double degrees, const std::vec
   figure(plane, circle, circle.at(degrees));
   for (const double mark : mark_degrees) dot_at(plane, circle.at(mark), 15);
   return plane;
-}
-
-inline std::vector<ScriptedKeys> keys(const std::vector<std::string>& tokens) {
-  std::vector<ScriptedKeys> script;
-  for (const std::string& token : tokens) script.push_back(*parse_key_token(token));
-  return script;
-}
-
-inline std::vector<std::string> repeated(const std::string& token, int times) {
-  return std::vector<std::string>(static_cast<std::size_t>(times), token);
-}
-
-inline std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
 }
 
 }  // namespace kiseki::testing

@@ -23,12 +23,6 @@ constexpr int kSteps = 181;
 
 const std::string kDemoText = "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。";
 
-std::vector<ScriptedKeys> keys(const std::vector<std::string>& tokens) {
-  std::vector<ScriptedKeys> scripted;
-  for (const std::string& token : tokens) scripted.push_back(*parse_key_token(token));
-  return scripted;
-}
-
 int px(double v) { return static_cast<int>(to_pixel(static_cast<float>(v))); }
 
 // P's place at sweep angle i, with the lesson's 3.14159 for pi.
@@ -105,7 +99,7 @@ SweepFrame measure(const Picture& picture) {
 }
 
 struct Demonstration {
-  explicit Demonstration(const std::vector<std::string>& tokens) : machine(keys(tokens), RuntimeOptions{.forced_rnd = kRnd}) {
+  explicit Demonstration(const std::vector<std::string>& tokens) : machine(tokens, testing::with_rnd(kRnd)) {
     machine.host.on_frame = [this](const Picture& picture) {
       const TextScreen& text = machine.runtime.text();
       // A frame of the sweep: the instruction is up, the end confirmation's prompt

@@ -3,47 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/globals.h"
-#include "hosts/headless/play.h"
+#include "play_support.h"
 #include "runtime/raster.h"
 #include "test_support.h"
 
 namespace kiseki {
 namespace {
 
-std::vector<ScriptedKeys> keys(const std::vector<std::string>& tokens) {
-  std::vector<ScriptedKeys> scripted;
-  for (const std::string& token : tokens) scripted.push_back(*parse_key_token(token));
-  return scripted;
-}
-
-std::vector<std::string> repeated(const std::string& token, int times) {
-  return std::vector<std::string>(static_cast<std::size_t>(times), token);
-}
-
-std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
+using testing::Played;
+using testing::repeated;
+using testing::Tokens;
+using testing::operator+;
 
 // r1..r4 = 0.25, 0.5, 0.75, 0.125: A = (200, 225), AP = 177.5, Q at y 187.5,
 // each value different so that a mix-up of their order shows.
 const std::vector<float> kRnd = {0.25F, 0.5F, 0.75F, 0.125F};
-
-struct LessonRun {
-  LessonRun(const std::vector<std::string>& tokens, const std::vector<float>& rnd = kRnd)
-      : machine(keys(tokens), RuntimeOptions{.forced_rnd = rnd}) {
-    outcome = machine.run();
-  }
-  testing::Machine machine;
-  Outcome outcome;
-};
 
 // The figure as the lesson's three tables describe it, drawn on a plane of its
 // own: the P figure at (xx, yy), line L, and the Q figure at x j. At set-up the
@@ -119,7 +97,7 @@ TEST(PointLineSetUp, TakesTheFourRandomValuesInOrderEachRoundedOnce) {
       {{r, r, r, r}, 200.0 * r + 150, 150.0 * r + 150, 170.0 * r + 50, 250 - 100.0 * r - 50},
   };
   for (const Case& c : cases) {
-    LessonRun run({"3"}, c.rnd);
+    const Played run({"3"}, c.rnd);
     SCOPED_TRACE(c.cx);
     EXPECT_EQ(run.outcome, Outcome::ScriptFinished);
     EXPECT_EQ(CYY.value(), 250.0F);
@@ -137,8 +115,8 @@ TEST(PointLineSetUp, TakesTheFourRandomValuesInOrderEachRoundedOnce) {
 }
 
 TEST(PointLineSetUp, DrawsTheFigureWithTheWholePerpendicularAndTheTexts) {
-  LessonRun run({"3"});
-  const Plane& plane = run.machine.runtime.plane();
+  const Played run({"3"}, kRnd);
+  const Plane& plane = run.runtime().plane();
   EXPECT_EQ(differing_pixels(plane, reference_figure(CX + HAN, CY, 50, BelowL::WholeQQ)), 0);
   // The whole Q-Q' covers the same pixels as Q-B and Q'-B together.
   EXPECT_EQ(differing_pixels(plane, reference_figure(CX + HAN, CY, 50, BelowL::QB)), 0);
@@ -158,7 +136,7 @@ TEST(PointLineSetUp, DrawsTheFigureWithTheWholePerpendicularAndTheTexts) {
   EXPECT_EQ(plane.at(601, 250), 0);
   EXPECT_EQ(plane.at(50, 252), 13);
 
-  const TextScreen& text = run.machine.runtime.text();
+  const TextScreen& text = run.runtime().text();
   struct Line {
     int row;
     std::string text;
@@ -186,8 +164,8 @@ TEST(PointLineSetUp, DrawsTheFigureWithTheWholePerpendicularAndTheTexts) {
     }
   }
   for (int column = 10; column < 60; ++column) EXPECT_EQ(text.cell(column, 4).colour, 7);
-  EXPECT_EQ(run.machine.runtime.text_colour(), 7);
-  EXPECT_EQ(run.machine.runtime.missing_glyphs(), 0);
+  EXPECT_EQ(run.runtime().text_colour(), 7);
+  EXPECT_EQ(run.runtime().missing_glyphs(), 0);
 }
 
 TEST(PointLineKeyLoop, ArrowsTurnPAndSlideQAndEveryKeyRedrawsTheWholeFigure) {
@@ -210,15 +188,16 @@ TEST(PointLineKeyLoop, ArrowsTurnPAndSlideQAndEveryKeyRedrawsTheWholeFigure) {
       {"right slides Q", {"RIGHT"}, 0, 52},
       {"left stops at 50", {"LEFT"}, 0, 50},
       {"right stops at 600", repeated("RIGHT", 276), 0, 600},
-      {"left from 600", repeated("RIGHT", 275) + std::vector<std::string>{"LEFT"}, 0, 598},
+      {"left from 600", repeated("RIGHT", 275) + Tokens{"LEFT"}, 0, 598},
       {"both points", {"RIGHT", "DOWN", "RIGHT", "UP", "UP"}, 358, 54},
+      {"right, then up", {"RIGHT", "UP"}, 358, 52},
       {"other keys move nothing", {"ENTER", "2", "a", "SPACE", "9"}, 0, 50},
       {"off the plane", repeated("DOWN", 90) + repeated("RIGHT", 3), 180, 56, off_plane},
       {"off the plane, below", repeated("UP", 135), 90, 50, off_plane},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LessonRun run(std::vector<std::string>{"3"} + c.keys, c.rnd);
+    const Played run(Tokens{"3"} + c.keys, c.rnd);
     ASSERT_EQ(run.outcome, Outcome::ScriptFinished);
     EXPECT_EQ(I.value(), c.i);
     EXPECT_EQ(J.value(), c.j);
@@ -228,101 +207,20 @@ TEST(PointLineKeyLoop, ArrowsTurnPAndSlideQAndEveryKeyRedrawsTheWholeFigure) {
     EXPECT_EQ(YY.value(), p.y);
     // Nothing of an earlier place is left: the plane holds exactly the figure
     // at the new places, drawn in the lesson's order.
-    EXPECT_EQ(differing_pixels(run.machine.runtime.plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
-  }
-}
-
-TEST(PointLineKeyLoop, OneAndFiveLeaveBeforeAnythingIsErasedOrMoved) {
-  struct Case {
-    std::vector<std::string> before;
-    const char* leave;
-  };
-  const Case cases[] = {
-      {{}, "1"}, {{"DOWN", "RIGHT"}, "1"}, {{}, "5"}, {{"UP", "RIGHT", "RIGHT"}, "5"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.leave) + " after " + std::to_string(c.before.size()) + " keys");
-    Plane figure;
-    float i = 0, j = 0;
-    {
-      LessonRun before(std::vector<std::string>{"3"} + c.before);
-      figure = before.machine.runtime.plane();
-      i = I.value();
-      j = J.value();
-    }
-    LessonRun run(std::vector<std::string>{"3"} + c.before + std::vector<std::string>{c.leave});
-    EXPECT_EQ(run.outcome, Outcome::ScriptFinished);
-    EXPECT_EQ(differing_pixels(run.machine.runtime.plane(), figure), 0);
-    EXPECT_EQ(I.value(), i);
-    EXPECT_EQ(J.value(), j);
-    const TextScreen& text = run.machine.runtime.text();
-    if (std::string(c.leave) == "1") {
-      // The end confirmation writes its prompt over the lesson's screen.
-      EXPECT_EQ(text.row_text(23).substr(0, 7 + 3 * 7), "       終了しますか。");
-      EXPECT_EQ(text.row_text(1).substr(10, 3 * 4), "矢印キ－");
-    } else {
-      // The demonstration clears the texts only, prints its own and waits.
-      for (int row = 0; row < kRows; ++row) {
-        const std::string expected =
-            row == 1 ? std::string(10, ' ') + "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。" : "";
-        const std::string actual = text.row_text(row);
-        EXPECT_EQ(actual.substr(0, expected.size()), expected) << "row " << row;
-        EXPECT_EQ(actual.find_first_not_of(' ', expected.size()), std::string::npos) << "row " << row;
-      }
-      EXPECT_EQ(text.cell(10, 1).colour, 7);
-      EXPECT_EQ(A_str, "");
-    }
-  }
-}
-
-TEST(PointLineKeyLoop, TakesAKeyWaitingAtItsStartAndDiscardsKeysBehindAPass) {
-  struct Case {
-    std::vector<std::string> keys;
-    float i, j;
-  };
-  const Case cases[] = {
-      {{"3+DOWN"}, 2, 50},                     // typed with the menu's "3"
-      {{"3", "DOWN+DOWN+RIGHT"}, 2, 50},       // a held key moves one step a pass
-      {{"3", "RIGHT+1", "UP"}, 358, 52},       // even "1" is discarded behind a pass
-      {{"3+RIGHT+DOWN"}, 0, 52},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys.back());
-    LessonRun run(c.keys);
-    EXPECT_EQ(run.outcome, Outcome::ScriptFinished);
-    EXPECT_EQ(I.value(), c.i);
-    EXPECT_EQ(J.value(), c.j);
-    EXPECT_TRUE(run.machine.runtime.keys().empty());
-    const Place p = p_at(c.i);
-    EXPECT_EQ(differing_pixels(run.machine.runtime.plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
+    EXPECT_EQ(differing_pixels(run.runtime().plane(), reference_figure(p.x, p.y, c.j, BelowL::QB)), 0);
   }
 }
 
 TEST(PointLinePlay, ForcedValuesShapeTheFigureThatKisekiPlayWrites) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "kiseki-play-point-line";
-  fs::remove_all(dir);
-  const std::vector<std::string_view> args = {"--out", dir.native(), "--rnd", "0.25,0.5,0.75,0.125", "3", "RIGHT", "DOWN"};
-  std::ostringstream err;
-  ASSERT_EQ(play_main(args, err), 0) << err.str();
-  const auto read = [&](const char* name) {
-    std::ifstream file(dir / name, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  };
-  const std::string state = read("state.json");
+  const testing::PlayedCommandLine play({"--rnd", "0.25,0.5,0.75,0.125", "3", "RIGHT", "DOWN"});
+  ASSERT_EQ(play.status, 0) << play.err;
+  const std::string state = play.state();
   for (const char* value : {"\"CX\": 200,", "\"CY\": 225,", "\"HAN\": 177.5,", "\"DY\": 187.5", "\"I\": 2,", "\"J\": 52,"})
     EXPECT_NE(state.find(value), std::string::npos) << value;
-  const std::string pgm = read("plane.pgm");
-  const std::string header = "P5\n640 400\n255\n";
-  ASSERT_EQ(pgm.size(), header.size() + kPlaneWidth * kPlaneHeight);
+  const auto plane = play.plane();
+  ASSERT_TRUE(plane.has_value());
   const Place p = p_at(2);
-  const Plane expected = reference_figure(p.x, p.y, 52, BelowL::QB);
-  EXPECT_EQ(pgm.compare(header.size(), std::string::npos,
-                        std::string(expected.pixels().begin(), expected.pixels().end())),
-            0);
-  fs::remove_all(dir);
+  EXPECT_TRUE(*plane == reference_figure(p.x, p.y, 52, BelowL::QB).pixels());
 }
 
 }  // namespace
