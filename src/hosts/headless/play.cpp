@@ -129,8 +129,9 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   // own. After a frame fails no more frames are tried; the other files still are.
   std::vector<std::string> failures;
   auto succeeded = [&failures](std::string failure) {
-    if (!failure.empty()) failures.push_back(std::move(failure));
-    return failure.empty();
+    if (failure.empty()) return true;
+    failures.push_back(std::move(failure));
+    return false;
   };
   auto write = [&succeeded](const std::filesystem::path& path, auto&& bytes) {
     return succeeded(write_whole_file(path, bytes));

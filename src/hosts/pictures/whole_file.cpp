@@ -72,9 +72,32 @@ std::string write_whole_file(const std::filesystem::path& path, std::string_view
   return write_whole_file(path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
 }
 
+namespace {
+
+// The first folder on the way to `path` that is a symbolic link to nothing:
+// create_directories only says "File exists" there.
+std::filesystem::path first_dangling_link(const std::filesystem::path& path) {
+  std::filesystem::path prefix;
+  for (const auto& part : path) {
+    prefix /= part;
+    std::error_code error;
+    if (std::filesystem::is_symlink(prefix, error) && !std::filesystem::exists(prefix, error)) return prefix;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string make_folder(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
+  if (error == std::errc::file_exists) {
+    const std::filesystem::path link = first_dangling_link(path);
+    std::error_code unreadable;
+    if (!link.empty())
+      return "cannot create the folder " + link.string() + ": a symbolic link to " +
+             std::filesystem::read_symlink(link, unreadable).string() + ", which does not exist";
+  }
   if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
   if (error) return "cannot create the folder " + path.string() + ": " + error.message();
   return "";
