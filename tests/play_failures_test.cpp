@@ -16,6 +16,9 @@
 
 #include "child_process.h"
 #include "hosts/headless/play.h"
+#include "hosts/headless/script.h"
+#include "hosts/pictures/whole_file.h"
+#include "pictures_support.h"
 
 namespace kiseki {
 namespace {
@@ -133,6 +136,91 @@ TEST_F(PlayFailures, NameEachFileOrFolderThatFailedOnceWithTheTrueReason) {
     EXPECT_EQ(result.err, lines_of(c.lines)) << c.what;
   }
   EXPECT_TRUE(fs::exists(writable() / "screen.png")) << "the other files are still written";
+}
+
+// A folder of its own for each test, removed with what is in it.
+class TemporaryFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "kiseki-limits-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr) << std::strerror(errno);
+    dir_ = name;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+using PlayLimits = TemporaryFolder;
+
+TEST_F(PlayLimits, RefusesCountsAndSecondsPastTheirBoundsAndSaysWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::string statements = "K@N: N is at most 10000000000 statements";
+  const std::string hold = "--gif-hold needs a number of seconds from 0 to 3600";
+  const std::string last = "--gif-last needs a number of seconds from 0 to 3600";
+  const std::vector<Case> cases = {
+      {{"1@10000000001"}, statements},
+      {{"1", "SPACE+5@18446744073709551615"}, statements},
+      {{"1@99999999999999999999999"}, statements},
+      {{"--gif-last", "1e300"}, last},
+      {{"--gif-last", "3600.01"}, last},
+      {{"--gif-last", "-1"}, last},
+      {{"--gif-hold", "3601"}, hold},
+      {{"--gif-hold", "-0.5"}, hold},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--out", dir_.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::ostringstream err;
+    EXPECT_EQ(play_main(views, err), kExitUsage) << c.args.back();
+    EXPECT_EQ(err.str().rfind("kiseki-play: " + c.reason + "\nusage: kiseki-play", 0), 0u) << err.str();
+  }
+  const auto at_the_bound = parse_key_token("1+2@10000000000");
+  ASSERT_TRUE(at_the_bound);
+  EXPECT_EQ(at_the_bound->after_statements, 10000000000u);
+  EXPECT_TRUE(fs::is_empty(dir_)) << "a refused run writes nothing";
+}
+
+using PlayBounds = TemporaryFolder;
+
+TEST_F(PlayBounds, TakesTheLongestHoldAndLastFrame) {
+  const std::string gif = (dir_ / "held.gif").string();
+  const std::vector<std::string> args = {"--out",       dir_.string(), "--gif", gif, "--gif-hold", "3600",
+                                         "--gif-last", "3600",        "1"};
+  std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream err;
+  ASSERT_EQ(play_main(views, err), 0) << err.str();
+  EXPECT_GT(fs::file_size(gif), 0u);
+}
+
+using LongNames = TemporaryFolder;
+
+TEST_F(LongNames, FileNamesUpTo255BytesAreWrittenWhole) {
+  // Kana are three bytes each in UTF-8: a name cut short for the temporary
+  // file must still be cut between characters.
+  std::string kana;
+  while (kana.size() + 3 <= 251) kana += "\xE8\xBB\x8C";  // 軌
+  const std::vector<std::string> names = {std::string(251, 'a') + ".gif", std::string(254, 'b'),
+                                          kana + std::string(255 - kana.size() - 4, 'c') + ".gif"};
+  for (const std::string& name : names) {
+    ASSERT_LE(name.size(), 255u);
+    EXPECT_EQ(write_whole_file(dir_ / name, std::string("bytes")), "") << name.size();
+    EXPECT_EQ(testing::file_bytes(dir_ / name), "bytes");
+    const std::string gif = (dir_ / ("run-" + name.substr(4))).string();
+    const std::vector<std::string> args = {"--out", dir_.string(), "--gif", gif, "1"};
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::ostringstream err;
+    EXPECT_EQ(play_main(views, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(gif));
+  }
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "no temporary file is left behind";
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ constexpr const char* kHelp =
     "  --frames DIR     every presented frame as DIR/frame-00001.png, ...\n"
     "  --palette NAME   screen (default) or print: white paper, every colour dark enough to read on it\n"
     "  --gif FILE       every presented frame as an animated GIF, at its time on the runner's clock\n"
-    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (default 0.5)\n"
-    "  --gif-last S     seconds the last frame is shown (default 3)\n"
+    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (0 to 3600, default 0.5)\n"
+    "  --gif-last S     seconds the last frame is shown (0 to 3600, default 3)\n"
     "  --gif-once       play the GIF once instead of over and over\n"
     "\n"
     "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
-    "once; K@N types K once N statements have run since the previous key.\n"
+    "once; K@N types K once N statements (at most 10000000000) have run since the previous key.\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
     "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
     "runtime fault (the report on stderr); 64 on bad arguments.\n";
@@ -64,6 +64,19 @@ bool parse_rnd(std::string_view list, std::vector<float>& values) {
     if (comma == std::string_view::npos) return true;
     list = list.substr(comma + 1);
   }
+}
+
+// The longest --gif-hold and --gif-last: an hour, far past any slide, and well
+// inside what the GIF's delays can add up to.
+constexpr double kMaxGifSeconds = 3600.0;
+
+// Why a KEY token was refused.
+std::string key_token_error(std::string_view token) {
+  const auto at = token.find('@');
+  if (at != std::string_view::npos && at + 1 < token.size() &&
+      token.find_first_not_of("0123456789", at + 1) == std::string_view::npos && parse_key_token(token.substr(0, at)))
+    return "K@N: N is at most " + std::to_string(kMaxStatementsBeforeKeys) + " statements";
+  return "unknown key '" + std::string(token) + "'";
 }
 
 int usage_error(std::ostream& err, std::string_view why) {
@@ -108,11 +121,12 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
       if (arg == "--gif") gif_path = std::string(value);
-      if ((arg == "--gif-hold" || arg == "--gif-last") &&
-          !parse_double(value, arg == "--gif-hold" ? timing.key_hold_s : timing.last_s))
-        return usage_error(err, std::string(arg) + " needs a number of seconds");
-      if ((arg == "--gif-hold" && timing.key_hold_s < 0) || (arg == "--gif-last" && timing.last_s < 0))
-        return usage_error(err, std::string(arg) + " needs a number of seconds");
+      if (arg == "--gif-hold" || arg == "--gif-last") {
+        double& seconds = arg == "--gif-hold" ? timing.key_hold_s : timing.last_s;
+        if (!parse_double(value, seconds) || !(seconds >= 0 && seconds <= kMaxGifSeconds))
+          return usage_error(err, std::string(arg) + " needs a number of seconds from 0 to " +
+                                      std::to_string(static_cast<int>(kMaxGifSeconds)));
+      }
       if (arg == "--palette") {
         const auto named = palette_named(value);
         if (!named) return usage_error(err, "--palette needs screen or print");
@@ -121,7 +135,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       continue;
     }
     const auto keys = parse_key_token(arg);
-    if (!keys) return usage_error(err, "unknown key '" + std::string(arg) + "'");
+    if (!keys) return usage_error(err, key_token_error(arg));
     script.push_back(*keys);
   }
 

@@ -48,9 +48,19 @@ std::string write_whole_file(const std::filesystem::path& path, std::span<const 
   // A hidden name beside the target: the same file system, so the rename is
   // atomic, and never mistaken for a finished file.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string stem = ".";
-  stem += path.filename().string();
-  stem += ".part-" + std::to_string(::getpid()) + "-";
+  // The name keeps as much of the target's as fits in a file name's 255 bytes
+  // beside the suffix, cut between UTF-8 characters.
+  const std::string suffix = ".part-" + std::to_string(::getpid()) + "-";
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::size_t kAttemptDigits = 3;
+  std::string kept = path.filename().string();
+  const std::size_t room = kNameMax - 1 - suffix.size() - kAttemptDigits;
+  if (kept.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+    kept.resize(cut);
+  }
+  const std::string stem = "." + kept + suffix;
   std::filesystem::path temporary;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0; ++attempt) {
