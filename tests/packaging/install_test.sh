@@ -32,22 +32,32 @@ if ! DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install
 fi
 usr=$work/root/usr
 
-# The long options a text names: in --help, every one; in a man page, those that
-# head an entry of its OPTIONS section.
+# The long options a text names: in --help, every one; in the installed man
+# page as man shows it, those that head an entry of its OPTIONS section.
 options_in_help() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
 options_in_man() {
-  sed -n '/^# OPTIONS/,/^# /p' "$1" | grep -E '^\*-' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u
+  sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^ {7}-' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u
+}
+# The page as a reader sees it (man-db's sandbox is off: it may be refused in a
+# container).
+show_page() { MAN_DISABLE_SECCOMP=1 MANWIDTH=120 MANPAGER=cat LC_ALL=C.UTF-8 man -l "$1" 2>&1; }
+# What mandoc finds at the level of warnings, but the empty paragraphs scdoc
+# writes for its blank lines.
+page_warnings() {
+  mandoc -Tlint -Wwarning "$1" 2>&1 | grep -v 'WARNING: skipping paragraph macro: PP \(empty\|after SH\)'
 }
 
 for program in kiseki kiseki-play; do
   binary=$usr/bin/$program
   page=$source/packaging/linux/$program.1.scd
+  man=$usr/share/man/man1/$program.1.gz
   if [ ! -x "$binary" ]; then
     fail "$binary is not installed"
   else
     "$binary" --help >"$work/help" 2>&1 || fail "--help exits with $?"
     options_in_help <"$work/help" >"$work/help.options"
-    options_in_man "$page" >"$work/man.options"
+    show_page "$man" >"$work/page"
+    options_in_man <"$work/page" >"$work/man.options"
     [ -s "$work/help.options" ] || fail "--help names no option"
     missing=$(comm -23 "$work/help.options" "$work/man.options" | tr '\n' ' ')
     stale=$(comm -13 "$work/help.options" "$work/man.options" | tr '\n' ' ')
@@ -56,13 +66,23 @@ for program in kiseki kiseki-play; do
     shown=$("$binary" --version 2>&1)
     [ "$shown" = "$program $version" ] || fail "--version shows '$shown', not '$program $version'"
   fi
-  man=$usr/share/man/man1/$program.1.gz
   if [ ! -s "$man" ]; then
     fail "$man is not installed"
   elif ! gzip -dc "$man" | grep -q "^\.TH \"$program\" \"1\""; then
     fail "$man is not the man page of $program"
+  else
+    # Every section of the source is in the installed page, and the page's last
+    # words are there: nothing was cut off on the way.
+    while read -r section; do
+      grep -qx "$section" "$work/page" || fail "$program(1) has no section $section"
+    done < <(sed -n 's/^# //p' "$page")
+    last_words=$(grep -v '^[[:space:]]*$' "$page" | tail -1 | sed 's/[*_]//g')
+    grep -qF -- "$last_words" "$work/page" || fail "$program(1) does not end with '$last_words'"
+    gzip -dc "$man" >"$work/page.1"
+    warnings=$(page_warnings "$work/page.1")
+    [ -z "$warnings" ] || fail "mandoc -Tlint: $warnings"
   fi
-  report "$program: --help and $program(1) name the same options, --version, the man page"
+  report "$program: --help and $program(1) name the same options, --version, the whole man page"
 done
 
 desktop=$usr/share/applications/$id.desktop
