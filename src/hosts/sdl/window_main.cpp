@@ -27,6 +27,15 @@ std::FILE* open_frame_log() {
   return std::fopen(path, "w");
 }
 
+// With no display SDL falls back on drivers that show nothing (the program would
+// run hidden until killed); they are taken only when named in SDL_VIDEODRIVER.
+bool shows_a_window(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return true;
+  const std::string_view name = driver == nullptr ? "" : driver;
+  return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 int run(const kiseki::WindowOptions& options, void (*program)()) {
   std::FILE* log = open_frame_log();
   int status = 0;
@@ -71,6 +80,11 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "kiseki: cannot open the window: %s\n", SDL_GetError());
+    return kExitCannotStart;
+  }
+  if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    std::fprintf(stderr, "kiseki: cannot open the window: no X or Wayland display could be opened\n");
     return kExitCannotStart;
   }
   const int status = run(*parsed.options, program);
