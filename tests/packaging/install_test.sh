@@ -85,6 +85,59 @@ for program in kiseki kiseki-play; do
   report "$program: --help and $program(1) name the same options, --version, the whole man page"
 done
 
+# The messages in Japanese under a Japanese locale, in English otherwise. The
+# locale is the machine's if it has one, else made here from the locales
+# package's sources (a fresh machine has generated none).
+japanese=(env -u LANGUAGE -u LC_MESSAGES -u LC_CTYPE LC_ALL=ja_JP.UTF-8)
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  mkdir -p "$work/locales"
+  localedef -i ja_JP -f UTF-8 "$work/locales/ja_JP.UTF-8" >"$work/localedef.log" 2>&1 ||
+    [ -s "$work/locales/ja_JP.UTF-8/LC_CTYPE" ] || { cat "$work/localedef.log"; fail "cannot make the ja_JP.UTF-8 locale"; }
+  japanese+=(LOCPATH="$work/locales")
+fi
+english=(env -u LANGUAGE -u LC_MESSAGES -u LC_CTYPE LC_ALL=C.UTF-8)
+if [ -z "$detail" ]; then
+  for program in kiseki kiseki-play; do
+    binary=$usr/bin/$program
+    "${japanese[@]}" "$binary" --help >"$work/help.ja" 2>&1 || fail "$program --help in Japanese exits with $?"
+    "${english[@]}" "$binary" --help >"$work/help.en" 2>&1
+    head -1 "$work/help.ja" | grep -q "^使い方: $program " || fail "$program --help in Japanese begins '$(head -1 "$work/help.ja")'"
+    head -1 "$work/help.en" | grep -q "^usage: $program " || fail "$program --help in English begins '$(head -1 "$work/help.en")'"
+    tail -n +2 "$work/help.ja" | grep -q '既定' || fail "$program --help in Japanese has only its usage line in Japanese"
+    [ "$(options_in_help <"$work/help.ja")" = "$(options_in_help <"$work/help.en")" ] ||
+      fail "$program --help names other options in Japanese"
+  done
+  # Errors: a refused argument, a folder that cannot be made, no display.
+  expect_message() {  # expect_message STATUS TEXT COMMAND...: COMMAND ends with STATUS and says TEXT
+    local status=0
+    "${@:3}" >"$work/message" 2>&1 || status=$?
+    [ "$status" -eq "$1" ] || fail "$* ends with $status"
+    grep -qF -- "$2" "$work/message" || fail "$* says '$(head -1 "$work/message")', not '$2'"
+  }
+  expect_message 64 "kiseki-play: 知らないキーです: 'UPWARD'" "${japanese[@]}" "$usr/bin/kiseki-play" --out "$work/o" UPWARD
+  expect_message 64 "kiseki-play: --gif-last には 0 から 3600 までの秒数が必要です" \
+    "${japanese[@]}" "$usr/bin/kiseki-play" --out "$work/o" --gif-last 1e300
+  expect_message 1 "kiseki-play: フォルダー /dev/full を作れません: " "${japanese[@]}" "$usr/bin/kiseki-play" --out /dev/full
+  expect_message 64 "kiseki: 知らない引数です: '--bogus'" "${japanese[@]}" "$usr/bin/kiseki" --bogus
+  expect_message 1 "kiseki: ウィンドウを開けません: " env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    XDG_RUNTIME_DIR="$work" "${japanese[@]}" timeout 30 "$usr/bin/kiseki"
+  expect_message 64 "kiseki-play: unknown key 'UPWARD'" "${english[@]}" "$usr/bin/kiseki-play" --out "$work/o" UPWARD
+fi
+report "--help and the messages in Japanese under ja_JP.UTF-8, in English under C.UTF-8"
+
+# Every message the sources mark is in every language's catalogue, and po/POTFILES
+# names every source that marks one.
+marking=$(cd "$source" && grep -rlE '\b(translated|to_translate)\("' src | grep -v '^src/hosts/messages/' | sort)
+listed=$(sort "$source/po/POTFILES")
+[ "$marking" = "$listed" ] || fail "po/POTFILES lists $(echo $listed), the sources that mark messages are $(echo $marking)"
+(cd "$source" && xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=to_translate \
+  --omit-header --files-from=po/POTFILES --output="$work/messages.pot") || fail "xgettext failed"
+while read -r language; do
+  msgcmp "$source/po/$language.po" "$work/messages.pot" >"$work/msgcmp.log" 2>&1 ||
+    fail "po/$language.po lacks a translation: $(grep -v 'this message is not used' "$work/msgcmp.log" | head -3 | tr '\n' ' ')"
+done <"$source/po/LINGUAS"
+report "every marked message has its translation"
+
 desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 if [ ! -s "$desktop" ] || [ ! -s "$metainfo" ]; then

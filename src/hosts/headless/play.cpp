@@ -13,6 +13,7 @@
 #include "control/entry_points.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
+#include "hosts/messages/messages.h"
 #include "hosts/pictures/gif_recording.h"
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_image.h"
@@ -22,12 +23,12 @@
 namespace kiseki {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = to_translate(
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
     "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
-    "       kiseki-play --help | --version\n";
+    "       kiseki-play --help | --version\n");
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = to_translate(
     "\n"
     "Runs kiseki without a window: each KEY is typed when the program waits for a key;\n"
     "when the keys are used up and it waits, or when it ends, the run is written into DIR.\n"
@@ -46,7 +47,7 @@ constexpr const char* kHelp =
     "once; K@N types K once N statements (at most 10000000000) have run since the previous key.\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
     "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
-    "runtime fault (the report on stderr); 64 on bad arguments.\n";
+    "runtime fault (the report on stderr); 64 on bad arguments.\n");
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -75,12 +76,12 @@ std::string key_token_error(std::string_view token) {
   const auto at = token.find('@');
   if (at != std::string_view::npos && at + 1 < token.size() &&
       token.find_first_not_of("0123456789", at + 1) == std::string_view::npos && parse_key_token(token.substr(0, at)))
-    return "K@N: N is at most " + std::to_string(kMaxStatementsBeforeKeys) + " statements";
-  return "unknown key '" + std::string(token) + "'";
+    return filled(translated("K@N: N is at most %s statements"), {std::to_string(kMaxStatementsBeforeKeys)});
+  return filled(translated("unknown key '%s'"), {token});
 }
 
 int usage_error(std::ostream& err, std::string_view why) {
-  err << "kiseki-play: " << why << "\n" << kUsage;
+  err << "kiseki-play: " << why << "\n" << translated(kUsage);
   return kExitUsage;
 }
 
@@ -100,7 +101,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << kHelp;
+      std::cout << translated(kUsage) << translated(kHelp);
       return 0;
     }
     if (arg == "--version") {
@@ -113,23 +114,24 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
         arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
-      if (!has_value) return usage_error(err, std::string(arg) + " needs a value");
+      if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
-      if (arg == "--time" && !parse_double(value, clock_value)) return usage_error(err, "--time needs a number");
+      if (arg == "--time" && !parse_double(value, clock_value))
+        return usage_error(err, translated("--time needs a number"));
       if (arg == "--rnd" && !parse_rnd(value, options.forced_rnd))
-        return usage_error(err, "--rnd needs numbers from 0 up to, not including, 1");
+        return usage_error(err, translated("--rnd needs numbers from 0 up to, not including, 1"));
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
       if (arg == "--gif") gif_path = std::string(value);
       if (arg == "--gif-hold" || arg == "--gif-last") {
         double& seconds = arg == "--gif-hold" ? timing.key_hold_s : timing.last_s;
         if (!parse_double(value, seconds) || !(seconds >= 0 && seconds <= kMaxGifSeconds))
-          return usage_error(err, std::string(arg) + " needs a number of seconds from 0 to " +
-                                      std::to_string(static_cast<int>(kMaxGifSeconds)));
+          return usage_error(err, filled(translated("%s needs a number of seconds from 0 to %s"),
+                                         {arg, std::to_string(static_cast<int>(kMaxGifSeconds))}));
       }
       if (arg == "--palette") {
         const auto named = palette_named(value);
-        if (!named) return usage_error(err, "--palette needs screen or print");
+        if (!named) return usage_error(err, translated("--palette needs screen or print"));
         palette = *named;
       }
       continue;

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "hosts/messages/messages.h"
+
 namespace kiseki {
 namespace {
 
 std::string failure(const std::filesystem::path& path, int error) {
-  return "cannot write " + path.string() + ": " + std::strerror(error);
+  return filled(translated("cannot write %s: %s"), {path.string(), std::strerror(error)});
 }
 
 // Writes all of `bytes` to `fd`; returns 0 or the errno of the failed write.
@@ -105,11 +107,11 @@ std::string make_folder(const std::filesystem::path& path) {
     const std::filesystem::path link = first_dangling_link(path);
     std::error_code unreadable;
     if (!link.empty())
-      return "cannot create the folder " + link.string() + ": a symbolic link to " +
-             std::filesystem::read_symlink(link, unreadable).string() + ", which does not exist";
+      return filled(translated("cannot create the folder %s: a symbolic link to %s, which does not exist"),
+                    {link.string(), std::filesystem::read_symlink(link, unreadable).string()});
   }
   if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return "cannot create the folder " + path.string() + ": " + error.message();
+  if (error) return filled(translated("cannot create the folder %s: %s"), {path.string(), error.message()});
   return "";
 }
 
