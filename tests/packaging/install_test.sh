@@ -78,6 +78,9 @@ for program in kiseki kiseki-play; do
     done < <(sed -n 's/^# //p' "$page")
     last_words=$(grep -v '^[[:space:]]*$' "$page" | tail -1 | sed 's/[*_]//g')
     grep -qF -- "$last_words" "$work/page" || fail "$program(1) does not end with '$last_words'"
+    # scdoc's markup left as text (an underscore or star that began no emphasis).
+    stray=$(grep -nE '(^|[[:space:]+(])[_*][[:alnum:]]' "$work/page" | head -3)
+    [ -z "$stray" ] || fail "$program(1) shows markup: $stray"
     gzip -dc "$man" >"$work/page.1"
     warnings=$(page_warnings "$work/page.1")
     [ -z "$warnings" ] || fail "mandoc -Tlint: $warnings"
