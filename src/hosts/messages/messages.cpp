@@ -1,7 +1,6 @@
 #include "hosts/messages/messages.h"
 
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ std::FILE* open_frame_log() {
   return std::fopen(path, "w");
 }
 
+// A line on stderr: "kiseki: " and the message in the reader's language.
+void complain(const std::string& message) { std::fprintf(stderr, "kiseki: %s\n", message.c_str()); }
+
 // With no display SDL falls back on drivers that show nothing (the program would
 // run hidden until killed); they are taken only when named in SDL_VIDEODRIVER.
 bool shows_a_window(const char* driver) {
@@ -47,7 +51,7 @@ int run(const kiseki::WindowOptions& options, void (*program)()) {
     host.attach(runtime);
     status = runtime.run(program) == kiseki::Outcome::Fatal ? kExitFatal : 0;
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "kiseki: %s\n", kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}).c_str());
+    complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}));
     status = kExitCannotStart;
   }
   if (log != nullptr) std::fclose(log);
@@ -81,12 +85,12 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
   // A teacher switching to another program must not lose the fullscreen picture.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "kiseki: %s\n", kiseki::filled(kiseki::translated("cannot open the window: %s"), {SDL_GetError()}).c_str());
+    complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {SDL_GetError()}));
     return kExitCannotStart;
   }
   if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
-    std::fprintf(stderr, "kiseki: %s\n", kiseki::translated("cannot open the window: no X or Wayland display could be opened"));
+    complain(kiseki::translated("cannot open the window: no X or Wayland display could be opened"));
     return kExitCannotStart;
   }
   const int status = run(*parsed.options, program);
