@@ -15,6 +15,23 @@ cmake --build --preset package -j "$(nproc)"
 rm -f build/package/kiseki_*.deb
 (cd build/package && cpack -G DEB)
 
+# Every library that a program of the package loads is named in its Depends, as
+# dpkg-shlibdeps worked it out (without a version where every symbol the program
+# takes is in the library's first version, as with libx11-6).
+deb=$(ls build/package/kiseki_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for program in build/package/src/hosts/sdl/kiseki build/package/src/hosts/headless/kiseki-play; do
+  for library in $(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}'); do
+    owner=$(dpkg -S "/usr/lib/$multiarch/$library" 2>/dev/null || dpkg -S "/lib/$multiarch/$library") ||
+      { echo "package.sh: no Debian package has $library, which ${program##*/} loads" >&2; exit 1; }
+    owner=${owner%%:*}
+    [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+      { echo "package.sh: ${program##*/} loads $library, but Depends ($depends) has no $owner" >&2; exit 1; }
+  done
+done
+echo "Depends: $depends"
+
 ensure_packages "${KISEKI_WEB_PACKAGES[@]}"
 install_page_modules
 cmake --preset web >/dev/null

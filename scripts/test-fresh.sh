@@ -5,8 +5,9 @@
 # command, then its run command on an Xvfb display from outside, whose window
 # must appear, then scripts/package.sh. The .deb goes into a second fresh root:
 # `apt-get install ./kiseki_*.deb` with nothing else, then kiseki --version,
-# man kiseki, kiseki-play (the same picture and state as the build's),
-# desktop-file-validate, appstreamcli validate and lintian.
+# man kiseki and kiseki-play, kiseki-play (the same picture and state as the
+# build's) and its --help in Japanese, desktop-file-validate, appstreamcli
+# validate and lintian.
 #
 # The cache (KISEKI_FRESH_CACHE, default /var/tmp/kiseki-fresh) keeps the bare
 # root as debootstrap made it (made again after 30 days) and the .deb files that
@@ -249,8 +250,16 @@ if [ -n "$deb" ]; then
   check "kiseki-play 1 5 SPACE draws what the build draws" same_as_build
   # The checkers come after the package, so that they cannot bring in what it lacks.
   in_target env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    man-db desktop-file-utils appstream lintian >"$run/tools.log" 2>&1 || tail -20 "$run/tools.log"
+    man-db desktop-file-utils appstream lintian locales >"$run/tools.log" 2>&1 || tail -20 "$run/tools.log"
   check "man kiseki" in_target bash -c 'MANPAGER=cat man kiseki 2>&1 | grep -q "kiseki - loci in school geometry"'
+  check "man kiseki-play, with its options" \
+    in_target bash -c 'MANPAGER=cat man kiseki-play 2>&1 | grep -q "^ *--gif-last S"'
+  japanese_help() {
+    in_target localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 >/dev/null 2>&1 || return 1
+    in_target env LC_ALL=ja_JP.UTF-8 kiseki-play --help | grep -q '^使い方: kiseki-play ' &&
+      in_target env LC_ALL=C.UTF-8 kiseki-play --help | grep -q '^usage: kiseki-play '
+  }
+  check "kiseki-play --help in Japanese under ja_JP.UTF-8, in English under C.UTF-8" japanese_help
   check "desktop-file-validate" in_target desktop-file-validate /usr/share/applications/io.github.kiseki.Kiseki.desktop
   check "appstreamcli validate --no-net" \
     in_target appstreamcli validate --no-net /usr/share/metainfo/io.github.kiseki.Kiseki.metainfo.xml

@@ -13,6 +13,7 @@
 #include "control/entry_points.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
+#include "hosts/messages/messages.h"
 #include "hosts/pictures/gif_recording.h"
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_image.h"
@@ -22,12 +23,12 @@
 namespace kiseki {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = to_translate(
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
     "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
-    "       kiseki-play --help | --version\n";
+    "       kiseki-play --help | --version\n");
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = to_translate(
     "\n"
     "Runs kiseki without a window: each KEY is typed when the program waits for a key;\n"
     "when the keys are used up and it waits, or when it ends, the run is written into DIR.\n"
@@ -38,15 +39,15 @@ constexpr const char* kHelp =
     "  --frames DIR     every presented frame as DIR/frame-00001.png, ...\n"
     "  --palette NAME   screen (default) or print: white paper, every colour dark enough to read on it\n"
     "  --gif FILE       every presented frame as an animated GIF, at its time on the runner's clock\n"
-    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (default 0.5)\n"
-    "  --gif-last S     seconds the last frame is shown (default 3)\n"
+    "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (0 to 3600, default 0.5)\n"
+    "  --gif-last S     seconds the last frame is shown (0 to 3600, default 3)\n"
     "  --gif-once       play the GIF once instead of over and over\n"
     "\n"
     "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
-    "once; K@N types K once N statements have run since the previous key.\n"
+    "once; K@N types K once N statements (at most 10000000000) have run since the previous key.\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
     "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
-    "runtime fault (the report on stderr); 64 on bad arguments.\n";
+    "runtime fault (the report on stderr); 64 on bad arguments.\n");
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -66,8 +67,21 @@ bool parse_rnd(std::string_view list, std::vector<float>& values) {
   }
 }
 
+// The longest --gif-hold and --gif-last: an hour, far past any slide, and well
+// inside what the GIF's delays can add up to.
+constexpr double kMaxGifSeconds = 3600.0;
+
+// Why a KEY token was refused.
+std::string key_token_error(std::string_view token) {
+  const auto at = token.find('@');
+  if (at != std::string_view::npos && at + 1 < token.size() &&
+      token.find_first_not_of("0123456789", at + 1) == std::string_view::npos && parse_key_token(token.substr(0, at)))
+    return filled(translated("K@N: N is at most %s statements"), {std::to_string(kMaxStatementsBeforeKeys)});
+  return filled(translated("unknown key '%s'"), {token});
+}
+
 int usage_error(std::ostream& err, std::string_view why) {
-  err << "kiseki-play: " << why << "\n" << kUsage;
+  err << "kiseki-play: " << why << "\n" << translated(kUsage);
   return kExitUsage;
 }
 
@@ -87,7 +101,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << kHelp;
+      std::cout << translated(kUsage) << translated(kHelp);
       return 0;
     }
     if (arg == "--version") {
@@ -100,28 +114,30 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
         arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
-      if (!has_value) return usage_error(err, std::string(arg) + " needs a value");
+      if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
-      if (arg == "--time" && !parse_double(value, clock_value)) return usage_error(err, "--time needs a number");
+      if (arg == "--time" && !parse_double(value, clock_value))
+        return usage_error(err, translated("--time needs a number"));
       if (arg == "--rnd" && !parse_rnd(value, options.forced_rnd))
-        return usage_error(err, "--rnd needs numbers from 0 up to, not including, 1");
+        return usage_error(err, translated("--rnd needs numbers from 0 up to, not including, 1"));
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
       if (arg == "--gif") gif_path = std::string(value);
-      if ((arg == "--gif-hold" || arg == "--gif-last") &&
-          !parse_double(value, arg == "--gif-hold" ? timing.key_hold_s : timing.last_s))
-        return usage_error(err, std::string(arg) + " needs a number of seconds");
-      if ((arg == "--gif-hold" && timing.key_hold_s < 0) || (arg == "--gif-last" && timing.last_s < 0))
-        return usage_error(err, std::string(arg) + " needs a number of seconds");
+      if (arg == "--gif-hold" || arg == "--gif-last") {
+        double& seconds = arg == "--gif-hold" ? timing.key_hold_s : timing.last_s;
+        if (!parse_double(value, seconds) || !(seconds >= 0 && seconds <= kMaxGifSeconds))
+          return usage_error(err, filled(translated("%s needs a number of seconds from 0 to %s"),
+                                         {arg, std::to_string(static_cast<int>(kMaxGifSeconds))}));
+      }
       if (arg == "--palette") {
         const auto named = palette_named(value);
-        if (!named) return usage_error(err, "--palette needs screen or print");
+        if (!named) return usage_error(err, translated("--palette needs screen or print"));
         palette = *named;
       }
       continue;
     }
     const auto keys = parse_key_token(arg);
-    if (!keys) return usage_error(err, "unknown key '" + std::string(arg) + "'");
+    if (!keys) return usage_error(err, key_token_error(arg));
     script.push_back(*keys);
   }
 
@@ -129,8 +145,9 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   // own. After a frame fails no more frames are tried; the other files still are.
   std::vector<std::string> failures;
   auto succeeded = [&failures](std::string failure) {
-    if (!failure.empty()) failures.push_back(std::move(failure));
-    return failure.empty();
+    if (failure.empty()) return true;
+    failures.push_back(std::move(failure));
+    return false;
   };
   auto write = [&succeeded](const std::filesystem::path& path, auto&& bytes) {
     return succeeded(write_whole_file(path, bytes));

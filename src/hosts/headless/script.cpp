@@ -31,7 +31,8 @@ std::optional<ScriptedKeys> parse_key_token(std::string_view token) {
     const std::string_view count = token.substr(at + 1);
     std::uint64_t n = 0;
     const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), n);
-    if (count.empty() || error != std::errc{} || end != count.data() + count.size()) return std::nullopt;
+    if (count.empty() || error != std::errc{} || end != count.data() + count.size() || n > kMaxStatementsBeforeKeys)
+      return std::nullopt;
     result.after_statements = n;
     token = token.substr(0, at);
   }

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "hosts/messages/messages.h"
+
 namespace kiseki {
 namespace {
 
 std::string failure(const std::filesystem::path& path, int error) {
-  return "cannot write " + path.string() + ": " + std::strerror(error);
+  return filled(translated("cannot write %s: %s"), {path.string(), std::strerror(error)});
 }
 
 // Writes all of `bytes` to `fd`; returns 0 or the errno of the failed write.
@@ -48,9 +50,19 @@ std::string write_whole_file(const std::filesystem::path& path, std::span<const 
   // A hidden name beside the target: the same file system, so the rename is
   // atomic, and never mistaken for a finished file.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string stem = ".";
-  stem += path.filename().string();
-  stem += ".part-" + std::to_string(::getpid()) + "-";
+  // The name keeps as much of the target's as fits in a file name's 255 bytes
+  // beside the suffix, cut between UTF-8 characters.
+  const std::string suffix = ".part-" + std::to_string(::getpid()) + "-";
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::size_t kAttemptDigits = 3;
+  std::string kept = path.filename().string();
+  const std::size_t room = kNameMax - 1 - suffix.size() - kAttemptDigits;
+  if (kept.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+    kept.resize(cut);
+  }
+  const std::string stem = "." + kept + suffix;
   std::filesystem::path temporary;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0; ++attempt) {
@@ -72,11 +84,34 @@ std::string write_whole_file(const std::filesystem::path& path, std::string_view
   return write_whole_file(path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
 }
 
+namespace {
+
+// The first folder on the way to `path` that is a symbolic link to nothing:
+// create_directories only says "File exists" there.
+std::filesystem::path first_dangling_link(const std::filesystem::path& path) {
+  std::filesystem::path prefix;
+  for (const auto& part : path) {
+    prefix /= part;
+    std::error_code error;
+    if (std::filesystem::is_symlink(prefix, error) && !std::filesystem::exists(prefix, error)) return prefix;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string make_folder(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
+  if (error == std::errc::file_exists) {
+    const std::filesystem::path link = first_dangling_link(path);
+    std::error_code unreadable;
+    if (!link.empty())
+      return filled(translated("cannot create the folder %s: a symbolic link to %s, which does not exist"),
+                    {link.string(), std::filesystem::read_symlink(link, unreadable).string()});
+  }
   if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return "cannot create the folder " + path.string() + ": " + error.message();
+  if (error) return filled(translated("cannot create the folder %s: %s"), {path.string(), error.message()});
   return "";
 }
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/messages/messages.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_main.h"
 #include "hosts/sdl/window_options.h"
@@ -27,6 +29,18 @@ std::FILE* open_frame_log() {
   return std::fopen(path, "w");
 }
 
+// A line on stderr: "kiseki: " and the message in the reader's language.
+void complain(const std::string& message) { std::fprintf(stderr, "kiseki: %s\n", message.c_str()); }
+
+// With no display SDL falls back on drivers that show nothing (the program would
+// run hidden until killed); they are taken only when named in SDL_VIDEODRIVER.
+bool shows_a_window(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return true;
+  const std::string_view name = driver == nullptr ? "" : driver;
+  return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 int run(const kiseki::WindowOptions& options, void (*program)()) {
   std::FILE* log = open_frame_log();
   int status = 0;
@@ -37,7 +51,7 @@ int run(const kiseki::WindowOptions& options, void (*program)()) {
     host.attach(runtime);
     status = runtime.run(program) == kiseki::Outcome::Fatal ? kExitFatal : 0;
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "kiseki: cannot open the window: %s\n", error.what());
+    complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}));
     status = kExitCannotStart;
   }
   if (log != nullptr) std::fclose(log);
@@ -47,15 +61,16 @@ int run(const kiseki::WindowOptions& options, void (*program)()) {
 }  // namespace
 
 int kiseki::window_main(int argc, char** argv, void (*program)()) {
+  kiseki::use_readers_language();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const kiseki::ParsedOptions parsed = kiseki::parse_window_options(args);
+  const char* usage = kiseki::translated(kiseki::kWindowUsage.data());
   if (!parsed.options) {
-    std::fprintf(stderr, "kiseki: %s\n%.*s", parsed.error.c_str(), static_cast<int>(kiseki::kWindowUsage.size()),
-                 kiseki::kWindowUsage.data());
+    std::fprintf(stderr, "kiseki: %s\n%s", parsed.error.c_str(), usage);
     return kExitUsage;
   }
   if (parsed.options->help) {
-    std::fwrite(kiseki::kWindowUsage.data(), 1, kiseki::kWindowUsage.size(), stdout);
+    std::fputs(usage, stdout);
     return 0;
   }
   if (parsed.options->version) {
@@ -70,7 +85,12 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
   // A teacher switching to another program must not lose the fullscreen picture.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "kiseki: cannot open the window: %s\n", SDL_GetError());
+    complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {SDL_GetError()}));
+    return kExitCannotStart;
+  }
+  if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    complain(kiseki::translated("cannot open the window: no X or Wayland display could be opened"));
     return kExitCannotStart;
   }
   const int status = run(*parsed.options, program);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/messages/messages.h"
 #include "hosts/pace/pace.h"
 
 namespace kiseki {
@@ -14,7 +15,7 @@ namespace kiseki {
 inline constexpr std::string_view kWindowTitle = "kiseki 軌跡";
 inline constexpr int kMaxScale = 8;
 
-inline constexpr std::string_view kWindowUsage =
+inline constexpr std::string_view kWindowUsage = to_translate(
     "usage: kiseki [--scale N] [--fullscreen] [--save-dir DIR] [--time N]\n"
     "       kiseki --help | --version\n"
     "\n"
@@ -25,7 +26,7 @@ inline constexpr std::string_view kWindowUsage =
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
-    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n";
+    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n");
 
 struct WindowOptions {
   bool help = false;
@@ -52,27 +53,27 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--save-dir") {
-      if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, "--save-dir needs a folder"};
+      if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, translated("--save-dir needs a folder")};
       options.save_dir = std::string(args[++k]);
     } else if (arg == "--scale" || arg == "--time") {
-      if (k + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
+      if (k + 1 == args.size()) return {std::nullopt, filled(translated("%s needs a value"), {arg})};
       const std::string_view value = args[++k];
       const char* end = value.data() + value.size();
       if (arg == "--scale") {
         int scale = 0;
         const auto [stop, error] = std::from_chars(value.data(), end, scale);
         if (error != std::errc{} || stop != end || scale < 1 || scale > kMaxScale)
-          return {std::nullopt, "--scale needs a whole number from 1 to 8"};
+          return {std::nullopt, translated("--scale needs a whole number from 1 to 8")};
         options.scale = scale;
       } else {
         double clock = 0;
         const auto [stop, error] = std::from_chars(value.data(), end, clock);
         if (value.empty() || error != std::errc{} || stop != end || !std::isfinite(clock))
-          return {std::nullopt, "--time needs a number"};
+          return {std::nullopt, translated("--time needs a number")};
         options.clock_value = clock;
       }
     } else {
-      return {std::nullopt, "unknown argument '" + std::string(arg) + "'"};
+      return {std::nullopt, filled(translated("unknown argument '%s'"), {arg})};
     }
   }
   return {options, {}};

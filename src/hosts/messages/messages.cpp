@@ -1,0 +1,51 @@
+#include "hosts/messages/messages.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+namespace kiseki {
+namespace {
+
+constexpr const char* kDomain = "kiseki";
+
+// The catalogues' folder: KISEKI_RELATIVE_LOCALEDIR from the program's own
+// folder, so that an installed tree finds its own wherever it was put, else the
+// folder the build installs them into.
+std::string locale_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path beside = program.parent_path() / KISEKI_RELATIVE_LOCALEDIR;
+    if (std::filesystem::is_directory(beside, error)) return beside.lexically_normal().string();
+  }
+  return KISEKI_LOCALEDIR;
+}
+
+}  // namespace
+
+void use_readers_language() {
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+  bindtextdomain(kDomain, locale_folder().c_str());
+}
+
+const char* translated(const char* english) { return dgettext(kDomain, english); }
+
+std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string text;
+  const auto* value = values.begin();
+  for (std::size_t k = 0; k < pattern.size(); ++k) {
+    if (pattern.compare(k, 2, "%s") == 0 && value != values.end()) {
+      text += *value++;
+      ++k;
+    } else {
+      text += pattern[k];
+    }
+  }
+  return text;
+}
+
+}  // namespace kiseki

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Where kiseki's window opens. With no display to open it on, kiseki says so and
+# ends with status 1 at once, instead of running hidden on an off-screen driver;
+# a driver named in SDL_VIDEODRIVER is used as asked. On an X display the
+# window's class is the one the desktop entry names, so that a desktop ties the
+# window to its launcher.
+#
+# usage: window_start_test.sh KISEKI DESKTOP-ENTRY
+set -uo pipefail
+kiseki=$1 desktop_entry=$2
+work=$(mktemp -d)
+pid='' xvfb_pid=''
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+passed=0 failed=0 detail=''
+
+report() {
+  if [ -z "$detail" ]; then
+    echo "ok   $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $1: $detail"
+    failed=$((failed + 1))
+  fi
+  detail=''
+}
+
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8)
+
+# At most half a minute for what must end at once: a run that hangs fails, it does
+# not hang the test.
+"${no_display[@]}" timeout 30 "$kiseki" >"$work/out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || detail="exit status $status, not 1"
+grep -q '^kiseki: cannot open the window: no X or Wayland display' "$work/out" ||
+  detail="${detail:+$detail; }no message that there is no display: $(tr '\n' ' ' <"$work/out")"
+report "with no display kiseki says so and ends with status 1"
+
+# Asked for by name, the off-screen driver is taken: the program starts and
+# waits at its menu until it is ended.
+"${no_display[@]}" SDL_VIDEODRIVER=offscreen KISEKI_FRAME_LOG="$work/frames.log" "$kiseki" >"$work/out" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+  grep -q ' frame ' "$work/frames.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+grep -q ' frame ' "$work/frames.log" 2>/dev/null ||
+  detail="no frame shown on the driver asked for: $(tr '\n' ' ' <"$work/out")"
+kill -TERM "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=''
+report "SDL_VIDEODRIVER=offscreen runs the program on the driver asked for"
+
+# The window's WM_CLASS on a display of its own.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+export DISPLAY=":$(cat "$work/display")"
+KISEKI_FRAME_LOG="$work/x11-frames.log" "$kiseki" >"$work/out" 2>&1 &
+pid=$!
+window=''
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+if [ -z "$window" ]; then
+  detail="no window: $(tr '\n' ' ' <"$work/out")"
+elif [ -z "$wanted" ]; then
+  detail="the desktop entry names no StartupWMClass"
+else
+  # WM_CLASS(STRING) = "instance", "class": a desktop matches either.
+  classes=$(xprop -id "$window" WM_CLASS)
+  grep -qF "\"$wanted\"" <<<"$classes" || detail="the window's $classes, the desktop entry's StartupWMClass=$wanted"
+fi
+kill -TERM "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=''
+report "the window's WM_CLASS is the desktop entry's StartupWMClass"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
