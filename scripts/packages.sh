@@ -13,7 +13,7 @@ ensure_packages() {
 }
 
 # What building the program and its tests needs.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev libgif-dev nlohmann-json3-dev scdoc)
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client libraries for its helpers (closing the
