@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -95,38 +96,52 @@ std::vector<unsigned char> image_block(const Image& image, const ColorMapObject&
 
 }  // namespace
 
+struct GifEncoder::ColourMap {
+  ColorMapObject* map;
+  ~ColourMap() { GifFreeMapObject(map); }
+};
+
+GifEncoder::GifEncoder(const GifColourTable& colours) : background_(colours.background) {
+  std::vector<GifColorType> entries;
+  for (const std::uint32_t rgb : colours.rgb)
+    entries.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)});
+  ColorMapObject* map = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+  if (map == nullptr) throw std::bad_alloc();
+  map_.reset(new ColourMap{map});
+}
+
+GifEncoder::~GifEncoder() = default;
+
+std::vector<unsigned char> GifEncoder::head(bool loop) const {
+  std::vector<unsigned char> out;
+  GifWriter writer(out, *map_->map, background_);
+  if (loop) writer.loop_forever();
+  writer.close();
+  out.pop_back();  // the trailer comes after the images
+  return out;
+}
+
+std::vector<unsigned char> GifEncoder::block(const GifImageBlock& planned) const {
+  const Image opaque{planned.rect, {planned.opaque.begin(), planned.opaque.end()}, planned.delay_cs, kGifNoTransparency};
+  std::vector<unsigned char> best = image_block(opaque, *map_->map);
+  if (planned.transparent != kGifNoTransparency) {
+    const Image see_through{planned.rect, {planned.see_through.begin(), planned.see_through.end()}, planned.delay_cs,
+                            planned.transparent};
+    std::vector<unsigned char> other = image_block(see_through, *map_->map);
+    if (other.size() < best.size()) best = std::move(other);
+  }
+  return best;
+}
+
 std::vector<unsigned char> GifRecording::finish(std::optional<double> end_s) const {
   const GifColourTable table = plan_.colour_table(end_s);
-  std::vector<GifColorType> entries;
-  for (const std::uint32_t rgb : table.rgb)
-    entries.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)});
-  ColorMapObject* colours = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
-  if (colours == nullptr) throw std::bad_alloc();
-  struct FreeMap {
-    ColorMapObject* map;
-    ~FreeMap() { GifFreeMapObject(map); }
-  } free_map{colours};
-
-  // The header, the colour table and the loop, then each image in its block.
-  std::vector<unsigned char> out;
-  {
-    GifWriter writer(out, *colours, table.background);
-    if (plan_.timing().loop) writer.loop_forever();
-    writer.close();
-    out.pop_back();  // the trailer comes after the images
-  }
+  const GifEncoder encoder(table);
+  std::vector<unsigned char> out = encoder.head(plan_.timing().loop);
   plan_.blocks(end_s, table, [&](const GifImageBlock& planned) {
-    const Image opaque{planned.rect, {planned.opaque.begin(), planned.opaque.end()}, planned.delay_cs, kGifNoTransparency};
-    std::vector<unsigned char> best = image_block(opaque, *colours);
-    if (planned.transparent != kGifNoTransparency) {
-      const Image see_through{planned.rect, {planned.see_through.begin(), planned.see_through.end()}, planned.delay_cs,
-                              planned.transparent};
-      std::vector<unsigned char> block = image_block(see_through, *colours);
-      if (block.size() < best.size()) best = std::move(block);
-    }
-    out.insert(out.end(), best.begin(), best.end());
+    const std::vector<unsigned char> block = encoder.block(planned);
+    out.insert(out.end(), block.begin(), block.end());
   });
-  out.push_back(';');
+  out.push_back(GifEncoder::kTrailer);
   return out;
 }
 

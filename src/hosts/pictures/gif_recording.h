@@ -5,7 +5,8 @@
 // colours the recording uses (fewer colours, shorter codes), each image only
 // the rectangle that changed, with the unchanged pixels in it transparent where
 // that comes out smaller, delays of at least 2/100 s with every presented
-// picture kept. This class writes it with giflib.
+// picture kept. These classes write it with giflib.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,28 @@
 #include "runtime/screen.h"
 
 namespace kiseki {
+
+// giflib's bytes of a planned file, piece by piece: the head (header, colour
+// table, loop), then each block as the plan gives it (the shorter of its opaque
+// and its see-through form), then the trailer. Each piece stands alone, so a
+// recording can be written out while it runs.
+class GifEncoder {
+ public:
+  static constexpr unsigned char kTrailer = ';';
+
+  explicit GifEncoder(const GifColourTable& colours);
+  ~GifEncoder();
+  GifEncoder(const GifEncoder&) = delete;
+  GifEncoder& operator=(const GifEncoder&) = delete;
+
+  std::vector<unsigned char> head(bool loop) const;
+  std::vector<unsigned char> block(const GifImageBlock& block) const;
+
+ private:
+  struct ColourMap;  // giflib's, freed with the encoder
+  std::unique_ptr<ColourMap> map_;
+  int background_;
+};
 
 class GifRecording {
  public:
