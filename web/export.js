@@ -1,6 +1,7 @@
-// 画像を保存, 録画 and 印刷 (it follows no frame itself). The files are the program's own (web_host.cpp,
-// through the native hosts' pictures code): 画像を保存 is kiseki-play's 4-bit
-// indexed PNG, whose scanlines the page only deflates (CompressionStream);
+// 画像を保存, 録画 and 印刷. The files are the program's own (web_host.cpp,
+// through the native hosts' pictures code), so this script follows no frame
+// itself: 画像を保存 is kiseki-play's 4-bit indexed PNG, whose scanlines the
+// page only deflates (CompressionStream);
 // 録画's GIF is planned by the host from the frames it presents (pictures,
 // delays, rectangles, colour table, transparency) and the page only LZW-encodes
 // its blocks (gifenc), keeping the shorter of the two a block may offer.
