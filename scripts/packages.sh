@@ -15,7 +15,7 @@ ensure_packages() {
 # What building the program and its tests needs: gettext builds the message
 # catalogues; the install test reads the man pages with man, checks them with
 # mandoc, and makes a Japanese locale from the locales package's sources.
-KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev libgif-dev nlohmann-json3-dev scdoc
+KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc
                        gettext man-db mandoc locales)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,

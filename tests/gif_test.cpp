@@ -124,9 +124,69 @@ TEST(GifTiming, EveryFrameStartsWithinAHundredthOfItsTimeAndNoDelayIsUnderTwo) {
         EXPECT_LT(next - due, 2) << "frame " << k << " is left out though it lasts " << next - due << "/100 s";
         continue;
       }
-      EXPECT_LE(start_of[k], due) << "frame " << k;
-      EXPECT_GE(start_of[k], due - 1) << "frame " << k;
+      EXPECT_GE(start_of[k], due) << "frame " << k;
+      EXPECT_LE(start_of[k], due + 1) << "frame " << k;
     }
+  }
+}
+
+// Which frames the GIF shows and for how long, worked out by hand from the rule:
+// a frame shorter than 2/100 s still gets 2 and the next one starts that much
+// later (at most a hundredth), and only a frame whose successor is due no later
+// than the frame itself starts merges into it.
+TEST(GifTiming, KeepsEveryShortFrameUnlessTheGifHasFallenBehindIt) {
+  struct Shown {
+    std::size_t frame;
+    int delay;
+    bool operator==(const Shown&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> times;
+    std::vector<std::size_t> pictures;  // the numbered picture of each frame; by default its own
+    std::optional<double> end_s;
+    std::vector<Shown> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a short frame gets two hundredths, the next catches up", {0.0, 0.01, 0.10}, {}, 0.2, {{0, 2}, {1, 8}, {2, 10}}},
+      {"short frames in a row: every other one merges",
+       steps(0.0, 0.01, 6),
+       {},
+       std::nullopt,
+       {{0, 2}, {2, 2}, {4, 2}, {5, 299}}},
+      {"two frames in one hundredth: the first merges into the second",
+       {0.0, 0.5, 0.503, 1.0},
+       {},
+       1.5,
+       {{0, 50}, {2, 50}, {3, 50}}},
+      {"a burst, then a pause",
+       {0.0, 0.004, 0.008, 0.013, 0.5, 0.51, 0.52, 0.7},
+       {},
+       std::nullopt,
+       {{1, 2}, {3, 48}, {4, 2}, {6, 18}, {7, 300}}},
+      {"a merged frame that returns to the picture shown makes it longer", {0.0, 0.3, 0.302}, {0, 1, 0}, 0.6, {{0, 60}}},
+      {"longer than one delay can hold", {0.0}, {}, 700.0, {{0, 70000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GifRecording gif(kScreenPalette);
+    for (std::size_t k = 0; k < c.times.size(); ++k) gif.add_frame(numbered(c.pictures.empty() ? k : c.pictures[k]), c.times[k]);
+    const auto bytes = gif.finish(c.end_s);
+    std::vector<Shown> shown;
+    const auto info = decode_gif(std::string(bytes.begin(), bytes.end()), [&](const GifImage& image, const Rgb& picture) {
+      EXPECT_GE(image.delay, 2);
+      const std::size_t k = number_of(picture);
+      if (!shown.empty() && shown.back().frame == k)
+        shown.back().delay += image.delay;  // the one-pixel images that carry a long delay on
+      else
+        shown.push_back({k, image.delay});
+    });
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(shown == c.shown) << ::testing::PrintToString([&] {
+      std::vector<std::pair<std::size_t, int>> pairs;
+      for (const Shown& s : shown) pairs.emplace_back(s.frame, s.delay);
+      return pairs;
+    }());
   }
 }
 
@@ -175,7 +235,7 @@ struct DemonstrationCase {
   Palette palette;
 };
 
-TEST_F(PlayGif, ShowsEveryFrameOfEachDemonstrationAtItsTimeOnTheRunnersClock) {
+TEST_F(PlayGif, ShowsEveryDistinctPictureOfEachDemonstrationInOrderAtItsTimeOnTheRunnersClock) {
   const std::vector<DemonstrationCase> cases = {
       {"point", {}, {"1", "DOWN", "ENTER", "5", "ENTER"}, 0.5, 3.0, true, kScreenPalette},
       {"line", {}, {"2", "RIGHT", "ENTER", "5", "ENTER"}, 0.5, 3.0, true, kScreenPalette},
@@ -211,18 +271,25 @@ TEST_F(PlayGif, ShowsEveryFrameOfEachDemonstrationAtItsTimeOnTheRunnersClock) {
     }
     due.push_back(due.back() + centis(c.last_s));
 
-    // Walk the GIF's hundredths against the frames: while frame k is due (less
-    // the hundredth a frame may come early), the GIF shows exactly its pixels.
-    std::set<std::uint32_t> colours;
-    std::size_t k = 0;
-    Rgb expected;
-    auto load = [&](std::size_t n) {
+    // The distinct pictures of --frames in their order (a frame that redrew the
+    // same pixels is no new picture), each due when its first frame is.
+    auto frame_path = [&](std::size_t n) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%05zu.png", n + 1);
-      expected = decode_png_file(frames_dir / name).value_or(Rgb{});
-      colours.insert(expected.begin(), expected.end());
+      return frames_dir / name;
     };
-    load(0);
+    std::vector<std::size_t> distinct;  // the first frame of each
+    std::string previous;
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+      std::string png = file_bytes(frame_path(n));
+      if (n == 0 || png != previous) distinct.push_back(n);
+      previous = std::move(png);
+    }
+
+    // The GIF's pictures, each new one the next distinct picture of --frames,
+    // starting within a hundredth of its time.
+    std::set<std::uint32_t> colours;
+    std::size_t pictures = 0;
     long long elapsed = 0;
     Rgb before;
     std::size_t images = 0, smaller_than_the_plane = 0, transparent = 0;
@@ -235,20 +302,21 @@ TEST_F(PlayGif, ShowsEveryFrameOfEachDemonstrationAtItsTimeOnTheRunnersClock) {
         smaller_than_the_plane += image.w * image.h < kPlaneWidth * kPlaneHeight;
       }
       transparent += image.transparent != NO_TRANSPARENT_COLOR;
-      const long long end = elapsed + image.delay;
-      std::size_t compared = frames.size();  // the frame this image was last compared with
-      for (long long t = elapsed; t < end; ++t) {
-        while (k + 1 < frames.size() && t >= due[k + 1] - 1) load(++k);
-        if (t < due[k] || t >= due[k + 1] - 1 || compared == k) continue;
-        ASSERT_TRUE(picture == expected) << "frame " << k + 1 << " at " << t << "/100 s";
-        compared = k;
+      if (before.empty() || picture != before) {
+        ASSERT_LT(pictures, distinct.size()) << "more pictures than --frames shows";
+        const std::size_t n = distinct[pictures];
+        const Rgb expected = decode_png_file(frame_path(n)).value_or(Rgb{});
+        colours.insert(expected.begin(), expected.end());
+        ASSERT_TRUE(picture == expected) << "picture " << pictures + 1 << " is not frame " << n + 1;
+        EXPECT_LE(std::llabs(elapsed - due[n]), 1) << "frame " << n + 1 << " starts at " << elapsed << "/100 s, due at " << due[n];
+        ++pictures;
       }
-      elapsed = end;
+      elapsed += image.delay;
       before = picture;
       ++images;
     });
     ASSERT_TRUE(info);
-    EXPECT_EQ(k + 1, frames.size()) << "the GIF reaches the last frame";
+    EXPECT_EQ(pictures, distinct.size()) << "every distinct picture of --frames";
     EXPECT_NEAR(static_cast<double>(elapsed), static_cast<double>(due.back()), 1.0) << "the delays' sum against the clock";
     EXPECT_EQ(info->width, kPlaneWidth);
     EXPECT_EQ(info->loops, c.loops);

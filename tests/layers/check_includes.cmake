@@ -30,6 +30,7 @@ set(outside_rules
     "emscripten@@^emscripten(\\.h$|/)@@/emscripten(\\.h$|/)"
     "libpng@@^(libpng[0-9]*/)?png(conf|libconf)?\\.h$@@/libpng[0-9]*/|/png(conf|libconf)?\\.h$"
     "giflib@@^gif_lib(_private)?\\.h$@@/gif_lib(_private)?\\.h$"
+    "zlib@@^(zlib|zconf)\\.h$@@/(zlib|zconf)\\.h$"
     "a host@@(^|/)hosts/@@^${source_dir}/hosts/")
 set(above_runtime "control or the lessons@@(^|/)(control|lessons)/@@^${source_dir}/(control|lessons)/")
 set(above_control "the lessons@@(^|/)lessons/@@^${source_dir}/lessons/")

@@ -1,6 +1,8 @@
 // The page's 画像を保存, 録画 and 印刷: the files it gives are decoded with
 // Chromium's own ImageDecoder and compared pixel for pixel with kiseki-play's
-// pictures and frames for the same keys.
+// pictures and frames for the same keys, and their structure (the PNG's
+// indices and palette, the GIF's colour table and rectangles) with
+// kiseki-play's files.
 'use strict';
 
 const { test } = require('node:test');
@@ -14,14 +16,16 @@ const web = require('./support.js');
 
 const shared = web.sharedServerAndBrowser();
 
-// kiseki-play's picture (and with frames, every frame) for the keys, as RGB.
+// kiseki-play's picture (and with frames, every frame) for the keys, as RGB,
+// and its screen.png as it is.
 function play(keys, options = []) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-export-'));
   try {
     execFileSync(web.playPath, ['--time', '0', '--out', out, '--frames', path.join(out, 'frames'), ...options, ...keys]);
     const frames = fs.readdirSync(path.join(out, 'frames')).sort()
       .map((name) => web.readPng(fs.readFileSync(path.join(out, 'frames', name))).rgb);
-    return { picture: web.readPng(fs.readFileSync(path.join(out, 'screen.png'))).rgb, frames };
+    const png = fs.readFileSync(path.join(out, 'screen.png'));
+    return { picture: web.readPng(png).rgb, png, frames };
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
@@ -56,15 +60,52 @@ async function downloadOf(page, button) {
   return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
 }
 
-// The size of kiseki-play's --gif for the keys.
-function playGifSize(keys) {
+// kiseki-play's --gif for the keys.
+function playGif(keys) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-export-'));
   try {
     execFileSync(web.playPath, ['--time', '0', '--out', out, '--gif', path.join(out, 'run.gif'), ...keys]);
-    return fs.statSync(path.join(out, 'run.gif')).size;
+    return fs.readFileSync(path.join(out, 'run.gif'));
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
   }
+}
+
+// A GIF's blocks without their LZW data: the global colour table and each
+// image's rectangle, delay (hundredths) and transparent index (-1 for none).
+function gifStructure(bytes) {
+  assert.equal(bytes.toString('latin1', 0, 6), 'GIF89a');
+  const flags = bytes[10];
+  let at = 13;
+  const table = flags & 0x80 ? bytes.subarray(at, (at += 3 << ((flags & 7) + 1))) : null;
+  const images = [];
+  let control = { delay: 0, transparent: -1 };
+  const skipSubBlocks = () => { while (bytes[at] !== 0) at += bytes[at] + 1; ++at; };
+  while (bytes[at] !== 0x3b) {
+    if (bytes[at] === 0x21) {
+      if (bytes[at + 1] === 0xf9) control = { delay: bytes.readUInt16LE(at + 4), transparent: bytes[at + 3] & 1 ? bytes[at + 6] : -1 };
+      at += 2;
+      skipSubBlocks();
+    } else {
+      assert.equal(bytes[at], 0x2c, `a block at ${at}`);
+      images.push({ x: bytes.readUInt16LE(at + 1), y: bytes.readUInt16LE(at + 3), w: bytes.readUInt16LE(at + 5), h: bytes.readUInt16LE(at + 7), ...control });
+      assert.equal(bytes[at + 9] & 0x80, 0, 'no local colour table');
+      at += 11;  // the descriptor and the LZW code size
+      skipSubBlocks();
+    }
+  }
+  return { table, images };
+}
+
+// The smallest rectangle around every pixel where two RGB pictures differ.
+function changeBetween(before, after) {
+  let left = 640, right = -1, top = 400, bottom = -1;
+  for (let k = 0; k < 640 * 400; ++k) {
+    if (before[3 * k] === after[3 * k] && before[3 * k + 1] === after[3 * k + 1] && before[3 * k + 2] === after[3 * k + 2]) continue;
+    const x = k % 640, y = Math.floor(k / 640);
+    left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+  }
+  return { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
 }
 
 function withoutRepeats(frames) {
@@ -82,7 +123,7 @@ async function openPage() {
   return opened;
 }
 
-test('画像を保存 gives the picture as a PNG with the pixels kiseki-play writes', async () => {
+test('画像を保存 gives the 4-bit indexed PNG kiseki-play writes', async () => {
   const { page, errors } = await openPage();
   try {
     const keys = ['2', 'RIGHT', 'ENTER'];
@@ -92,7 +133,16 @@ test('画像を保存 gives the picture as a PNG with the pixels kiseki-play wri
     const [decoded] = await decodeInBrowser(page, file.bytes, 'image/png');
     assert.equal(decoded.width, 640);
     assert.equal(decoded.height, 400);
-    sameRgb(decoded.rgb, play(keys).picture, 'the saved PNG');
+    const reference = play(keys);
+    sameRgb(decoded.rgb, reference.picture, 'the saved PNG');
+    // The same file but for the deflate: indices and palette as kiseki-play's,
+    // about as small.
+    const saved = web.readPng(file.bytes), written = web.readPng(reference.png);
+    assert.equal(saved.type, 3, 'indexed');
+    assert.equal(saved.depth, 4, 'bits a pixel');
+    assert.ok(saved.palette.equals(written.palette), 'the palette of kiseki-play\'s PNG');
+    assert.ok(Buffer.from(saved.indices).equals(Buffer.from(written.indices)), 'the colour indices of kiseki-play\'s PNG');
+    assert.ok(file.bytes.length <= reference.png.length * 1.2, `${file.bytes.length} bytes against kiseki-play's ${reference.png.length}`);
     // The button left the keys to the program: the next key still moves the figure.
     await web.typeKeys(page, ['RIGHT']);
     sameRgb(await web.canvasRgb(page), play([...keys, 'RIGHT']).picture, 'after the button');
@@ -113,7 +163,7 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
       try {
         const startMs = await page.evaluate(() => { document.getElementById('record').click(); return performance.now(); });
         assert.equal(await page.textContent('#export-status'), '録画中');
-        // A key each 0.1 s: a frame shown for less than 2/100 s is left out.
+        // A key each 0.1 s: every picture is shown for a while in real time.
         for (const key of keys) {
           await web.typeKeys(page, [key]);
           await page.waitForTimeout(100);
@@ -130,10 +180,21 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
         const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
         assert.ok(Math.abs(total - (stopMs - startMs)) <= 20, `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms`);
 
-        // Written as kiseki-play writes its GIFs (changed rectangles, transparency
-        // where smaller): about as small.
-        const reference = playGifSize(keys);
-        assert.ok(gifBytes.length <= reference * 1.1, `${gifBytes.length} bytes against kiseki-play's ${reference}`);
+        // Planned as kiseki-play plans its GIFs, by the same code: one colour
+        // table of the colours in use, each image the rectangle that changed,
+        // unchanged pixels transparent where that is smaller; about as small.
+        const reference = playGif(keys);
+        assert.ok(gifBytes.length <= reference.length * 1.1, `${gifBytes.length} bytes against kiseki-play's ${reference.length}`);
+        const structure = gifStructure(gifBytes), written = gifStructure(reference);
+        assert.ok(structure.table.equals(written.table), 'the colour table of kiseki-play\'s GIF');
+        assert.equal(structure.images.length, frames.length);
+        structure.images.forEach((image, k) => {
+          const rect = { x: image.x, y: image.y, w: image.w, h: image.h };
+          const expected = k === 0 ? { x: 0, y: 0, w: 640, h: 400 } : changeBetween(frames[k - 1].rgb, frames[k].rgb);
+          assert.deepEqual(rect, expected, `image ${k + 1} covers the rectangle that changed`);
+          assert.equal(image.delay * 10, frames[k].ms, `image ${k + 1}'s delay`);
+        });
+        if (!exact) assert.ok(structure.images.some((image) => image.transparent >= 0), 'a sweep\'s images with unchanged pixels transparent');
         const shown = withoutRepeats(frames.map((frame) => frame.rgb));
         const expected = withoutRepeats(play(keys).frames);
         if (exact) {
@@ -187,4 +248,21 @@ test('the page with its encoder stays within 300 KB gzipped', () => {
   const files = ['index.html', 'page.css', 'page.js', 'export.js', 'gifenc.esm.js', 'kiseki.js', 'kiseki.wasm'];
   const total = files.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(web.webDir, name)), { level: 9 }).length, 0);
   assert.ok(total <= 300 * 1024, `${total} bytes gzipped`);
+});
+
+// A style sheet may share a colour with a palette (a pressed button's blue);
+// a script that writes one keeps a table of its own.
+test('the page keeps no palette of its own: the host hands it both', () => {
+  const colours = new Set();
+  for (const options of [[], ['--palette', 'print']]) {
+    const { palette } = web.readPng(play(['1'], options).png);
+    for (let k = 0; k < palette.length; k += 3) colours.add(palette.readUIntBE(k, 3).toString(16).padStart(6, '0'));
+  }
+  colours.delete('000000');
+  colours.delete('ffffff');
+  const sources = path.join(__dirname, '../../web');
+  for (const name of fs.readdirSync(sources).filter((file) => file.endsWith('.js'))) {
+    const text = fs.readFileSync(path.join(sources, name), 'utf8').toLowerCase();
+    for (const colour of colours) assert.ok(!text.includes(colour), `${name} writes the colour ${colour}`);
+  }
 });

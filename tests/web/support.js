@@ -128,7 +128,8 @@ function playRgb(keys, time = 0) {
 }
 
 // Reads a non-interlaced PNG, 8-bit RGB or RGBA or indexed (1 to 8 bits a
-// pixel), into { width, height, rgb }.
+// pixel), into { width, height, rgb, depth, type }; an indexed one with its
+// palette (PLTE's bytes) and each pixel's index as well.
 function readPng(bytes) {
   if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let offset = 8;
@@ -176,8 +177,9 @@ function readPng(bytes) {
       lines[y * stride + x] = value & 0xff;
     }
   }
-  if (type === 2) return { width, height, rgb: lines };
+  if (type === 2) return { width, height, rgb: lines, depth, type };
   const rgb = Buffer.alloc(width * height * 3);
+  const indices = type === 3 ? new Uint8Array(width * height) : null;
   for (let k = 0; k < width * height; ++k) {
     if (type === 6) {
       lines.copy(rgb, k * 3, k * 4, k * 4 + 3);
@@ -185,9 +187,10 @@ function readPng(bytes) {
       const y = Math.floor(k / width), bit = (k % width) * depth;
       const index = (lines[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
       palette.copy(rgb, k * 3, index * 3, index * 3 + 3);
+      indices[k] = index;
     }
   }
-  return { width, height, rgb };
+  return { width, height, rgb, depth, type, palette, indices };
 }
 
 // Where two RGB pictures of 640 x 400 differ: the count and the first place.

@@ -1,63 +1,61 @@
 #pragma once
 // A recording of presented frames as an animated GIF, encoded by giflib.
 //
-// The frames are kept as the rectangles that changed; finish() then encodes them
-// with one palette of the colours the recording uses (fewer colours, shorter
-// codes), each frame only its changed rectangle, with the unchanged pixels in it
-// transparent where that comes out smaller. GIF delays are whole hundredths and
-// players show a delay of 0 or 1 as 10, so every delay is at least 2: a frame
-// shown for less than that is left out and the next one comes in its place, and
-// each frame starts within 1/100 s of its time on the recording's clock.
-#include <cstdint>
+// The plan (gif_plan.h) decides what the file holds: one colour table of the
+// colours the recording uses (fewer colours, shorter codes), each image only
+// the rectangle that changed, with the unchanged pixels in it transparent where
+// that comes out smaller, delays of at least 2/100 s with every presented
+// picture kept. These classes write it with giflib.
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "hosts/pictures/gif_plan.h"
 #include "hosts/pictures/palette.h"
 #include "runtime/screen.h"
 
 namespace kiseki {
 
-struct GifTiming {
-  double key_hold_s = 0.5;  // added to a frame the program waits at for a key
-  double last_s = 3.0;      // how long the last frame stays when no end time is given
-  bool loop = true;         // play over and over; false: once
+// giflib's bytes of a planned file, piece by piece: the head (header, colour
+// table, loop), then each block as the plan gives it (the shorter of its opaque
+// and its see-through form), then the trailer. Each piece stands alone, so a
+// recording can be written out while it runs.
+class GifEncoder {
+ public:
+  static constexpr unsigned char kTrailer = ';';
+
+  explicit GifEncoder(const GifColourTable& colours);
+  ~GifEncoder();
+  GifEncoder(const GifEncoder&) = delete;
+  GifEncoder& operator=(const GifEncoder&) = delete;
+
+  std::vector<unsigned char> head(bool loop) const;
+  std::vector<unsigned char> block(const GifImageBlock& block) const;
+
+ private:
+  struct ColourMap;  // giflib's, freed with the encoder
+  std::unique_ptr<ColourMap> map_;
+  int background_;
 };
 
 class GifRecording {
  public:
-  explicit GifRecording(const Palette& palette, GifTiming timing = {});
+  explicit GifRecording(const Palette& palette, GifTiming timing = {}) : plan_(palette, timing) {}
 
   // A presented frame, at `time_s` on the run's clock (never earlier than the
   // frame before).
-  void add_frame(const Picture& picture, double time_s);
+  void add_frame(const Picture& picture, double time_s) { plan_.add_frame(picture, time_s); }
   // The program waits for a key on the frame added last: it is held for
   // key_hold_s longer (once, however often it waits).
-  void hold_for_key();
-  bool empty() const { return frames_.empty(); }
+  void hold_for_key() { plan_.hold_for_key(); }
+  bool empty() const { return plan_.empty(); }
 
   // The GIF file's bytes. With `end_s` (the run's clock when the recording
   // stopped) the last frame lasts until then; without, timing.last_s.
   std::vector<unsigned char> finish(std::optional<double> end_s = std::nullopt) const;
 
-  struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-  };
-
  private:
-  struct Change {
-    Rect rect;
-    std::vector<std::uint8_t> pixels;  // the rectangle's colour indices, row after row
-    double time_s;                     // with the holds before it
-  };
-
-  Palette palette_;
-  GifTiming timing_;
-  std::vector<Change> frames_;
-  Picture last_{};
-  double held_s_ = 0.0;  // all holds so far
-  bool last_held_ = false;
-  std::uint16_t colours_used_ = 0;  // bit k: colour index k appears
+  GifPlan plan_;
 };
 
 }  // namespace kiseki

@@ -1,6 +1,5 @@
 #pragma once
-// The picture as a PNG: an indexed image of 4 bits a pixel, each pixel's value
-// its colour index, the 16 colours of the palette in its PLTE chunk.
+// The picture as a PNG file (png_format.h), deflated by zlib.
 #include <vector>
 
 #include "hosts/pictures/palette.h"

@@ -59,6 +59,43 @@ mergeInto(LibraryManager.library, {
     kiseki.setTexts(UTF8ToString(rows));
   },
 
+  kiseki_set_print_palette: function (rgb, count) {
+    kiseki.printPalette = Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count));
+  },
+
+  // What the page may ask of the program between its turns (web_host.cpp's
+  // exports): 録画's start and stop, the shown picture's colour indices, and it as a PNG around a
+  // zlib stream of its scanlines that the page deflates.
+  kiseki_open_exports: function () {
+    const bytes = (at) => HEAPU8.slice(at, at + _kiseki_bytes_size());
+    kiseki.module = {
+      startRecording: () => _kiseki_recording_start(),
+      stopRecording: () => _kiseki_recording_stop(),
+      shownIndices: () => HEAPU8.slice(_kiseki_shown_picture(), _kiseki_shown_picture() + 640 * 400),
+      pictureScanlines: () => bytes(_kiseki_picture_scanlines()),
+      pngAround: (compressed) => {
+        HEAPU8.set(compressed, _kiseki_bytes_buffer(compressed.length));
+        return bytes(_kiseki_png_file());
+      },
+    };
+  },
+
+  // A GIF as the host plans it, for the page's writer (kiseki.gifWriter): the
+  // colour table (0xRRGGBB a slot), then each image block, then the end. The
+  // views are only good during the call.
+  kiseki_gif_begin: function (rgb, slots, bits, loop) {
+    kiseki.gifWriter.begin(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + slots)), bits, loop !== 0);
+  },
+
+  kiseki_gif_block: function (x, y, w, h, delay, opaque, transparent, seeThrough) {
+    kiseki.gifWriter.block({ x, y, w, h }, delay, HEAPU8.subarray(opaque, opaque + w * h), transparent,
+                           transparent >= 0 ? HEAPU8.subarray(seeThrough, seeThrough + w * h) : null);
+  },
+
+  kiseki_gif_end: function () {
+    kiseki.gifWriter.end();
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },

@@ -1,8 +1,12 @@
 #include "hosts/web/web_host.h"
 
+#include <emscripten.h>
+
 #include <string>
 #include <utility>
 
+#include "hosts/pictures/palette.h"
+#include "hosts/pictures/png_format.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
 
@@ -20,6 +24,12 @@ void kiseki_report_fatal(const char* report, const char* details);
 void kiseki_set_pace_steps(const char* names, int normal);
 int kiseki_pace_step();
 void kiseki_set_texts(const char* rows);
+void kiseki_set_print_palette(const std::uint32_t* rgb, int count);
+void kiseki_open_exports();
+void kiseki_gif_begin(const std::uint32_t* rgb, int slots, int bits, int loop);
+void kiseki_gif_block(int x, int y, int w, int h, int delay_cs, const std::uint8_t* opaque, int transparent,
+                      const std::uint8_t* see_through);
+void kiseki_gif_end();
 }
 
 namespace kiseki {
@@ -30,6 +40,8 @@ namespace {
 constexpr double kLongestRun_s = 0.033;
 
 std::uint64_t g_statements = 0;
+WebHost* g_host = nullptr;  // the host the page's exports act on
+const Picture kBlackPicture{};
 
 // The character screen as a reader reads it: each row without its surrounding
 // blanks, blank rows left out, one row a line.
@@ -48,7 +60,10 @@ std::string screen_texts(const TextScreen& text) {
 }  // namespace
 
 WebHost::WebHost() {
-  kiseki_set_palette(kPalette.data(), static_cast<int>(kPalette.size()));
+  g_host = this;
+  kiseki_set_palette(kScreenPalette.data(), static_cast<int>(kScreenPalette.size()));
+  kiseki_set_print_palette(kPrintPalette.data(), static_cast<int>(kPrintPalette.size()));
+  kiseki_open_exports();
   std::string names;
   for (const PaceStep& step : kPaceSteps) {
     if (!names.empty()) names += '\n';
@@ -109,7 +124,9 @@ void WebHost::export_texts() {
 
 void WebHost::present(const Picture& picture, std::span<const PixelRect> changed) {
   export_texts();
+  shown_ = &picture;
   if (changed.empty()) return;
+  if (recording_) recording_->add_frame(picture, now_s());
   static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // read as x, y, w, h on the page's side
   kiseki_present(picture.data(), &changed.front().x, static_cast<int>(changed.size()),
                  static_cast<double>(g_statements));
@@ -123,4 +140,71 @@ void WebHost::report_fatal(std::string_view report, std::string_view details) {
   kiseki_report_fatal(report_text.c_str(), details_text.c_str());
 }
 
+void WebHost::start_recording() {
+  recording_.emplace(kScreenPalette);
+  recording_->add_frame(shown(), now_s());
+}
+
+void WebHost::stop_recording() {
+  if (!recording_) return;
+  const double end_s = now_s();
+  const GifColourTable colours = recording_->colour_table(end_s);
+  kiseki_gif_begin(colours.rgb.data(), static_cast<int>(colours.rgb.size()), colours.bits,
+                   recording_->timing().loop ? 1 : 0);
+  recording_->blocks(end_s, colours, [](const GifImageBlock& block) {
+    kiseki_gif_block(block.rect.x, block.rect.y, block.rect.w, block.rect.h, block.delay_cs, block.opaque.data(),
+                     block.transparent, block.see_through.empty() ? nullptr : block.see_through.data());
+  });
+  recording_.reset();
+  kiseki_gif_end();
+}
+
+const Picture& WebHost::shown() const { return shown_ != nullptr ? *shown_ : kBlackPicture; }
+
+std::vector<unsigned char> WebHost::shown_scanlines() const { return png_scanlines(shown()); }
+
+std::vector<unsigned char> WebHost::png_around(std::span<const unsigned char> compressed) {
+  return png_file(kScreenPalette, compressed);
+}
+
 }  // namespace kiseki
+
+// What the page calls (through library_kiseki.js's kiseki.module): while the
+// program waits, between two of its turns. Bytes pass through one buffer: a
+// result stays there until the next call.
+namespace {
+std::vector<unsigned char> g_bytes;
+}
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void kiseki_recording_start() {
+  if (kiseki::g_host != nullptr) kiseki::g_host->start_recording();
+}
+
+EMSCRIPTEN_KEEPALIVE void kiseki_recording_stop() {
+  if (kiseki::g_host != nullptr) kiseki::g_host->stop_recording();
+}
+
+EMSCRIPTEN_KEEPALIVE int kiseki_bytes_size() { return static_cast<int>(g_bytes.size()); }
+
+// Room for `size` bytes that the page writes in.
+EMSCRIPTEN_KEEPALIVE unsigned char* kiseki_bytes_buffer(int size) {
+  g_bytes.assign(static_cast<std::size_t>(size), 0);
+  return g_bytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kiseki_shown_picture() {
+  return kiseki::g_host != nullptr ? kiseki::g_host->shown().data() : kiseki::kBlackPicture.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_picture_scanlines() {
+  g_bytes = kiseki::g_host != nullptr ? kiseki::g_host->shown_scanlines() : kiseki::png_scanlines(kiseki::kBlackPicture);
+  return g_bytes.data();
+}
+
+// The PNG around the zlib stream the page wrote into the buffer.
+EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_png_file() {
+  g_bytes = kiseki::WebHost::png_around(g_bytes);
+  return g_bytes.data();
+}
+}

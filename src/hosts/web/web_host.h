@@ -7,9 +7,19 @@
 // where the picture changed. The page's pace buttons reach the runtime through
 // pump_events; the texts of the character screen go to the page (for a screen
 // reader) with the frame that shows them, and only when they changed.
+//
+// The page's 画像を保存 and 録画 go through the pictures' own code
+// (hosts/pictures): the host records the frames it presents into a GIF plan and
+// hands the page its colour table and image blocks, which the page LZW-encodes
+// (gifenc); for a PNG it hands the page the picture's scanlines to deflate
+// (CompressionStream) and wraps the result in the file's chunks.
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "hosts/pictures/gif_plan.h"
 #include "runtime/host.h"
 #include "hosts/pace/pace.h"
 
@@ -29,6 +39,19 @@ class WebHost : public Host {
   double clock_value() override;
   void report_fatal(std::string_view report, std::string_view details) override;
 
+  // 録画: the recording starts with the picture shown now and takes every
+  // frame presented after it; stopping hands the whole file to the page's GIF
+  // writer, block by block. Stopping without a recording does nothing.
+  void start_recording();
+  void stop_recording();
+  bool recording() const { return recording_.has_value(); }
+  // The picture presented last (black before the first).
+  const Picture& shown() const;
+  // The picture shown, as the PNG's scanlines to deflate; then the PNG file
+  // around their zlib stream.
+  std::vector<unsigned char> shown_scanlines() const;
+  static std::vector<unsigned char> png_around(std::span<const unsigned char> compressed);
+
  private:
   // Lets the browser run (input, painting) until `deadline_s`, or until a key
   // arrives if `until_key`.
@@ -42,6 +65,8 @@ class WebHost : public Host {
   int pace_step_ = kNormalPace;
   std::string texts_;
   std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
+  const Picture* shown_ = nullptr;  // the picture presented last (the runtime keeps it)
+  std::optional<GifPlan> recording_;
 };
 
 }  // namespace kiseki
