@@ -19,6 +19,7 @@
 #include "hosts/headless/script.h"
 #include "hosts/pictures/whole_file.h"
 #include "pictures_support.h"
+#include "temporary_folder.h"
 
 namespace kiseki {
 namespace {
@@ -29,18 +30,10 @@ namespace fs = std::filesystem;
 // it; anyone may look into it, so that a run as an ordinary user can too.
 class PlayFailures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "kiseki-failures-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr) << std::strerror(errno);
-    dir_ = name;
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
   void TearDown() override {
     if (mounted_) ::umount2(full().c_str(), MNT_DETACH);
     std::error_code ignored;
     fs::permissions(locked(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
   }
 
   // A small file system filled to the last byte, with an empty folder in it.
@@ -60,7 +53,8 @@ class PlayFailures : public ::testing::Test {
   fs::path locked() const { return dir_ / "locked"; }
   fs::path writable() const { return dir_ / "writable"; }
 
-  fs::path dir_;
+  testing::TemporaryFolder folder_;
+  const fs::path& dir_ = folder_.path();
   bool mounted_ = false;
 };
 
@@ -139,21 +133,13 @@ TEST_F(PlayFailures, NameEachFileOrFolderThatFailedOnceWithTheTrueReason) {
 }
 
 // A folder of its own for each test, removed with what is in it.
-class TemporaryFolder : public ::testing::Test {
+class InTemporaryFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "kiseki-limits-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr) << std::strerror(errno);
-    dir_ = name;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  fs::path dir_;
+  testing::TemporaryFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
-using PlayLimits = TemporaryFolder;
+using PlayLimits = InTemporaryFolder;
 
 TEST_F(PlayLimits, RefusesCountsAndSecondsPastTheirBoundsAndSaysWhy) {
   struct Case {
@@ -187,7 +173,7 @@ TEST_F(PlayLimits, RefusesCountsAndSecondsPastTheirBoundsAndSaysWhy) {
   EXPECT_TRUE(fs::is_empty(dir_)) << "a refused run writes nothing";
 }
 
-using PlayBounds = TemporaryFolder;
+using PlayBounds = InTemporaryFolder;
 
 TEST_F(PlayBounds, TakesTheLongestHoldAndLastFrame) {
   const std::string gif = (dir_ / "held.gif").string();
@@ -199,7 +185,7 @@ TEST_F(PlayBounds, TakesTheLongestHoldAndLastFrame) {
   EXPECT_GT(fs::file_size(gif), 0u);
 }
 
-using LongNames = TemporaryFolder;
+using LongNames = InTemporaryFolder;
 
 TEST_F(LongNames, FileNamesUpTo255BytesAreWrittenWhole) {
   // Kana are three bytes each in UTF-8: a name cut short for the temporary
