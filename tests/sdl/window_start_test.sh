@@ -59,7 +59,7 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 export DISPLAY=":$(cat "$work/display")"
-KISEKI_FRAME_LOG="$work/x11-frames.log" "$kiseki" >"$work/out" 2>&1 &
+LANG=C.UTF-8 KISEKI_FRAME_LOG="$work/x11-frames.log" "$kiseki" >"$work/out" 2>&1 &
 pid=$!
 window=''
 for _ in $(seq 200); do
@@ -77,10 +77,24 @@ else
   classes=$(xprop -id "$window" WM_CLASS)
   grep -qF "\"$wanted\"" <<<"$classes" || detail="the window's $classes, the desktop entry's StartupWMClass=$wanted"
 fi
+report "the window's WM_CLASS is the desktop entry's StartupWMClass"
+
+# Its name as window managers and tools read it, under a UTF-8 locale too:
+# WM_NAME must stay a type that Xlib's clients can decode.
+if [ -n "$window" ]; then
+  found=$(LANG=C.UTF-8 xdotool search --onlyvisible --name '^kiseki' 2>/dev/null | head -1)
+  if [ "$found" != "$window" ]; then
+    detail="xdotool finds no window named 'kiseki…': $(xprop -id "$window" WM_NAME)"
+  elif [ "$(xdotool getwindowname "$window")" != "kiseki 軌跡" ]; then
+    detail="the window is named '$(xdotool getwindowname "$window")'"
+  fi
+else
+  detail="no window"
+fi
 kill -TERM "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=''
-report "the window's WM_CLASS is the desktop entry's StartupWMClass"
+report "the window's name is found by its title"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -26,10 +26,15 @@ std::string locale_folder() {
 
 }  // namespace
 
+// Only the messages' category: the character type stays "C", so that Xlib
+// still names the window in UTF8_STRING (a UTF-8 LC_CTYPE makes it write
+// WM_NAME in a type that tools such as xdotool cannot read), and nothing else
+// the programs write depends on the locale. The catalogue is handed over in
+// UTF-8 whatever LC_CTYPE says.
 void use_readers_language() {
-  std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
   bindtextdomain(kDomain, locale_folder().c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
 const char* translated(const char* english) { return dgettext(kDomain, english); }

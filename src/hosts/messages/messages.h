@@ -9,8 +9,8 @@
 
 namespace kiseki {
 
-// Takes the reader's locale for messages and character set (LC_MESSAGES and
-// LC_CTYPE only: numbers are read and written alike in every locale) and finds
+// Takes the reader's locale for messages (LC_MESSAGES only: numbers are read and
+// written alike in every locale, and the messages come in UTF-8) and finds
 // the catalogues, beside the program where it is installed, else where the
 // build installs them. Before this, and where no catalogue matches, every
 // message is in English.
