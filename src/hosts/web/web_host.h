@@ -36,12 +36,16 @@ class WebHost : public Host {
 
   void take_pace();
   void export_texts();
+  // What the picture shows in words, and the facts the page announces and
+  // sounds, handed to the page with a frame when they changed.
+  void export_words();
 
   double last_yield_s_ = 0.0;
   Runtime* runtime_ = nullptr;
   int pace_step_ = kNormalPace;
   std::string texts_;
   std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
+  std::string facts_;             // the facts last handed to the page, as JSON
 };
 
 }  // namespace kiseki
