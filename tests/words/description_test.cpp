@@ -66,6 +66,8 @@ struct LessonCase {
   double angle;  // what the lesson counts; -1: lesson 2, no angle
 };
 
+void PrintTo(const LessonCase& c, std::ostream* out) { *out << c.name; }
+
 class LessonDescription : public ::testing::TestWithParam<LessonCase> {};
 
 TEST_P(LessonDescription, NamesTheLessonsValues) {
@@ -131,6 +133,7 @@ struct SweepCase {
   char lesson;
   const char* total;
 };
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 class DemonstrationDescription : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(DemonstrationDescription, ZeroAtItsWaitAndDoneAfterTheSweep) {
@@ -170,6 +173,7 @@ struct MeetingCase {
   std::vector<std::string> args;
   int places;  // -1: whatever the figure gives, checked place by place
 };
+void PrintTo(const MeetingCase& c, std::ostream* out) { *out << c.name; }
 class MeetingPlaces : public ::testing::TestWithParam<MeetingCase> {};
 
 TEST_P(MeetingPlaces, LieOnTheCircleAndAParallel) {
@@ -232,6 +236,48 @@ TEST(Description, ProgressGrowsDuringTheSweep) {
     EXPECT_EQ(done.back(), total) << lesson;
     EXPECT_EQ(total, lesson == '2' ? 276 : 181);
   }
+}
+
+TEST(Description, CircleAndParallelMeetTwiceOnceOrNever) {
+  struct Case {
+    PointXY centre;
+    double radius, y;
+    std::vector<double> xs;
+  };
+  const std::vector<Case> cases = {
+      {{300, 200}, 50, 170, {260, 340}},  // a chord: 30-40-50
+      {{300, 200}, 50, 150, {300}},       // touching: one place
+      {{300, 200}, 50, 140, {}},          // apart
+      {{80, 200}, 50, 170, {120}},        // x 40 lies left of L's end
+      {{300, 200}, std::nan(""), 170, {}},
+  };
+  for (const Case& c : cases) {
+    const auto places = circle_meets_horizontal(c.centre, c.radius, c.y);
+    ASSERT_EQ(places.size(), c.xs.size()) << c.centre.x << " " << c.radius << " " << c.y;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      EXPECT_NEAR(places[k].x, c.xs[k], 1e-9);
+      EXPECT_EQ(places[k].y, c.y);
+    }
+  }
+}
+
+// Whatever the variables hold, the description stays words: no screen it does
+// not know, no count or place beyond reason.
+TEST(Description, ABlankScreenAndValuesOutOfReason) {
+  ProgramView blank;
+  EXPECT_EQ(read_facts(blank).screen, Screen::Blank);
+  EXPECT_EQ(describe(blank).en, "The screen is blank.");
+
+  ProgramView odd;
+  odd.rows[1] = "          点Ｐは，点Ａから常に一定の距離にあります。";
+  odd.values = {{"UU", 1e30F}, {"HAN", std::nanf("")}, {"CX", -1e38F}, {"I", 1e38F}};
+  const Facts facts = read_facts(odd);
+  EXPECT_EQ(facts.screen, Screen::Lesson);
+  EXPECT_EQ(facts.lesson, 1);
+  EXPECT_EQ(facts.marks, 30);
+  const Description words = describe(facts);
+  EXPECT_NE(words.en.find("Trace marks: 30."), std::string::npos) << words.en;
+  EXPECT_NE(words.en.find("x ?"), std::string::npos) << words.en;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr int kLineNameRow = 15;
 // steps of 2 pixels from x 50 to 600.
 constexpr int kCircleSteps = 181;
 constexpr int kLineSteps = 276;
+// More marks than the arrays hold never stand on the screen (the 31st faults).
+constexpr int kTraceMarkLimit = 30;
 
 bool row_is(const ProgramView& view, int row, std::string_view text) { return trim_blanks(view.rows[row]) == text; }
 
@@ -39,6 +41,7 @@ int clamp_steps(double steps, int total) {
 }
 
 std::string whole(double number) {
+  if (!(std::fabs(number) < 1e9)) return "?";  // no place on any screen
   const long rounded = std::lround(number);
   return std::to_string(rounded == 0 ? 0L : rounded);  // never "-0"
 }
@@ -242,10 +245,10 @@ std::vector<PointXY> circle_meets_horizontal(PointXY centre, double radius, doub
   std::vector<PointXY> places;
   const double dy = y - centre.y;
   const double squared = radius * radius - dy * dy;
-  if (squared < 0) return places;
+  if (!(squared >= 0)) return places;  // apart (or a value that is no number)
   const double dx = std::sqrt(squared);
   for (const double x : {centre.x - dx, centre.x + dx}) {
-    if (x < kLineLeft || x > kLineRight) continue;
+    if (!(x >= kLineLeft && x <= kLineRight)) continue;
     if (!places.empty() && places.back().x == x) continue;  // touching: one place
     places.push_back({x, y});
   }
@@ -276,7 +279,7 @@ Facts read_facts(const ProgramView& view) {
   const double CX = value(view, "CX"), CY = value(view, "CY"), HAN = value(view, "HAN"), CYY = value(view, "CYY");
   const double I = value(view, "I"), J = value(view, "J");
   const double DY = value(view, "DY");
-  facts.marks = static_cast<int>(value(view, "UU"));
+  facts.marks = clamp_steps(value(view, "UU"), kTraceMarkLimit);
   facts.angle = I;
   switch (facts.lesson) {
     case 1:
