@@ -290,6 +290,12 @@
       v.panner.pan.setTargetAtTime(panFor(x), t, 0.01);
       v.gain.gain.setTargetAtTime(k === 0 ? 0.15 : 0.08, t, 0.02);
     },
+    // Off: silent at once, and the audio device let go of a moment later.
+    stop() {
+      this.quiet();
+      const context = this.context;
+      if (context) setTimeout(() => !state.sound && context.state === 'running' && context.suspend(), 300);
+    },
     quiet() {
       if (!this.context) return;
       const t = this.context.currentTime;
@@ -342,7 +348,7 @@
     state.sound = !state.sound;
     store('sound', state.sound ? 'on' : 'off');
     if (state.sound) sound.start();
-    else sound.quiet();
+    else sound.stop();
     applyButtons();
     speak(state.sound ? SAY[state.language].soundOn : SAY[state.language].soundOff);
   });
