@@ -48,6 +48,7 @@ kiseki_headers(kiseki_pictures_headers hosts/pictures NEEDS kiseki_picture_types
 kiseki_headers(kiseki_icon_headers hosts/icon NEEDS kiseki_picture_types)
 kiseki_headers(kiseki_pace hosts/pace NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_messages_headers hosts/messages)
+kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_headless_headers hosts/headless NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace)
 kiseki_headers(kiseki_web_headers hosts/web NEEDS kiseki_runtime_headers kiseki_pace)

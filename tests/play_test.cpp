@@ -103,7 +103,10 @@ TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
     Palette palette;
   };
   const std::vector<Case> cases = {{{}, kScreenPalette}, {{"--palette", "screen"}, kScreenPalette},
-                                   {{"--palette", "print"}, kPrintPalette}};
+                                   {{"--palette", "print"}, kPrintPalette},
+                                   {{"--contrast", "high"}, kHighContrastPalette},
+                                   {{"--contrast", "normal"}, kScreenPalette},
+                                   {{"--contrast", "high", "--palette", "print"}, kPrintPalette}};
   const std::vector<std::string> keys = {"--time", "2", "2", "RIGHT", "ENTER", "5", "ENTER"};
   Picture expected{};
   {
@@ -150,7 +153,8 @@ TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
 TEST_F(Play, RejectsBadArgumentsWithAUsageLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--time"}, {"--time", "soon"}, {"--rnd", "1"}, {"--rnd", "0.5,-0.1"}, {"--rnd", "0.2,"}, {"UPWARD"}, {"1@"},
-      {"1@x"}, {"++"}, {"--bogus"}, {"--palette"}, {"--palette", "sepia"}};
+      {"1@x"}, {"++"}, {"--bogus"}, {"--palette"}, {"--palette", "sepia"},
+      {"--contrast"}, {"--contrast", "max"}};
   for (const auto& args : bad) {
     EXPECT_EQ(play(args), kExitUsage) << args[0];
     EXPECT_NE(err_.str().find("usage: kiseki-play"), std::string::npos);

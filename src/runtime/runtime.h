@@ -71,6 +71,8 @@ class Runtime {
   std::uint64_t frames() const { return frames_; }
   int missing_glyphs() const { return missing_glyphs_; }
   int text_colour() const { return colours_[0]; }
+  // Whether the program pauses in a delay loop (rather than polling the keys).
+  bool pausing() const { return pausing_; }
   // The picture as a viewer would see it now: the plane with the texts over it.
   Picture picture() const;
   KeyFifo& keys() { return keys_; }

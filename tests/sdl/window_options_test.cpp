@@ -46,6 +46,7 @@ TEST(WindowOptions, ReadsEveryOption) {
   EXPECT_EQ(none.options->scale, 0);
   EXPECT_FALSE(none.options->fullscreen);
   EXPECT_FALSE(none.options->clock_value);
+  EXPECT_FALSE(none.options->high_contrast);
 
   EXPECT_FALSE(none.options->save_dir);
 
@@ -55,6 +56,8 @@ TEST(WindowOptions, ReadsEveryOption) {
   EXPECT_EQ(all.options->scale, 3);
   EXPECT_TRUE(all.options->fullscreen);
   EXPECT_EQ(all.options->clock_value, 4242.5);
+  EXPECT_TRUE(parse({"--contrast", "high"}).options->high_contrast);
+  EXPECT_FALSE(parse({"--contrast", "high", "--contrast", "normal"}).options->high_contrast);
   EXPECT_TRUE(parse({"--help"}).options->help);
   EXPECT_TRUE(parse({"--version"}).options->version);
 }
@@ -63,7 +66,7 @@ TEST(WindowOptions, RefusesBadArguments) {
   const std::vector<std::vector<std::string_view>> refused = {
       {"--scale"}, {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--scale", "1.5"},
       {"--time"},  {"--time", ""},   {"--time", "nan"}, {"--time", "5s"}, {"--frobnicate"}, {"1"},
-      {"--save-dir"}, {"--save-dir", ""},
+      {"--save-dir"}, {"--save-dir", ""}, {"--contrast"}, {"--contrast", "max"}, {"--contrast", ""},
   };
   for (const auto& args : refused) {
     const ParsedOptions parsed = parse(args);

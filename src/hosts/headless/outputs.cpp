@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "hosts/words/description.h"
+
 namespace kiseki {
 namespace {
 
@@ -90,6 +92,8 @@ std::string state_json(const Runtime& runtime, bool ended) {
   }
   state["text"] = std::move(text);
   state["colors"] = std::move(colours);
+  const Description description = describe(view_of(runtime));
+  state["description"] = Json{{"ja", description.ja}, {"en", description.en}};
   return layout(state);
 }
 

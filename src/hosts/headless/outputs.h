@@ -9,7 +9,8 @@ namespace kiseki {
 // The graphics plane as a binary PGM: one byte a pixel, the colour index.
 std::string plane_pgm(const Plane& plane);
 // The run as JSON: whether the program ended, statements and frames counted, every
-// variable of the module's table, the 25 text rows and the colour of each cell.
+// variable of the module's table, the 25 text rows, the colour of each cell and
+// what the picture shows in words (Japanese and English).
 std::string state_json(const Runtime& runtime, bool ended);
 
 }  // namespace kiseki

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage = to_translate(
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
-    "                   [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
+    "                   [--contrast normal|high] [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
     "       kiseki-play --help | --version\n");
 
 constexpr const char* kHelp = to_translate(
@@ -38,6 +38,7 @@ constexpr const char* kHelp = to_translate(
     "  --out DIR        where screen.png, plane.pgm and state.json go (default .)\n"
     "  --frames DIR     every presented frame as DIR/frame-00001.png, ...\n"
     "  --palette NAME   screen (default) or print: white paper, every colour dark enough to read on it\n"
+    "  --contrast high  the screen palette in lighter colours: texts 4.5:1, figures 3:1 on black\n"
     "  --gif FILE       every presented frame as an animated GIF, at its time on the runner's clock\n"
     "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (0 to 3600, default 0.5)\n"
     "  --gif-last S     seconds the last frame is shown (0 to 3600, default 3)\n"
@@ -93,7 +94,8 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   std::filesystem::path out_dir = ".";
   std::filesystem::path frames_dir;
   std::vector<ScriptedKeys> script;
-  Palette palette = kScreenPalette;
+  bool print_palette = false;
+  Palette screen_palette = kScreenPalette;
   std::filesystem::path gif_path;
   GifTiming timing;
 
@@ -113,7 +115,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       continue;
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
-        arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
+        arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
       if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
       if (arg == "--time" && !parse_double(value, clock_value))
@@ -132,7 +134,12 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       if (arg == "--palette") {
         const auto named = palette_named(value);
         if (!named) return usage_error(err, translated("--palette needs screen or print"));
-        palette = *named;
+        print_palette = value == "print";
+      }
+      if (arg == "--contrast") {
+        const auto named = screen_palette_for_contrast(value);
+        if (!named) return usage_error(err, translated("--contrast needs normal or high"));
+        screen_palette = *named;
       }
       continue;
     }
@@ -140,6 +147,8 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     if (!keys) return usage_error(err, key_token_error(arg));
     script.push_back(*keys);
   }
+  // White paper has its own dark colours; the contrast chooses the screen's.
+  const Palette palette = print_palette ? kPrintPalette : screen_palette;
 
   // Every file or folder that could not be written, each named on a line of its
   // own. After a frame fails no more frames are tried; the other files still are.

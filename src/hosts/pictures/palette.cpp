@@ -23,6 +23,12 @@ std::optional<Palette> palette_named(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<Palette> screen_palette_for_contrast(std::string_view contrast) {
+  if (contrast == "normal") return kScreenPalette;
+  if (contrast == "high") return kHighContrastPalette;
+  return std::nullopt;
+}
+
 double contrast_ratio(std::uint32_t rgb, std::uint32_t other) {
   const double a = luminance(rgb) + 0.05;
   const double b = luminance(other) + 0.05;

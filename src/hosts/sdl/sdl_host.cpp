@@ -45,6 +45,7 @@ double wall_clock_s() {
 
 SdlHost::SdlHost(const WindowOptions& options)
     : fixed_clock_(options.clock_value),
+      palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
       saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
   int scale = options.scale;
   if (scale == 0) {
@@ -208,7 +209,7 @@ void SdlHost::show_all(bool redraw) {
     surface_w_ = surface->w;
     surface_h_ = surface->h;
     for (int k = 0; k < kColourCount; ++k) {
-      const std::uint32_t rgb = kPalette[static_cast<std::size_t>(k)];
+      const std::uint32_t rgb = palette_[static_cast<std::size_t>(k)];
       mapped_[k] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                               static_cast<Uint8>(rgb));
     }

@@ -16,11 +16,12 @@ inline constexpr std::string_view kWindowTitle = "kiseki 軌跡";
 inline constexpr int kMaxScale = 8;
 
 inline constexpr std::string_view kWindowUsage = to_translate(
-    "usage: kiseki [--scale N] [--fullscreen] [--save-dir DIR] [--time N]\n"
+    "usage: kiseki [--scale N] [--fullscreen] [--contrast normal|high] [--save-dir DIR] [--time N]\n"
     "       kiseki --help | --version\n"
     "\n"
     "  --scale N       open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
     "  --fullscreen    start in fullscreen\n"
+    "  --contrast high lighter colours on the same black: texts 4.5:1, figures 3:1 (default normal)\n"
     "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
     "  --time N        for tests: the clock value that seeds the random figures (default: the time of day)\n"
     "\n"
@@ -33,6 +34,7 @@ struct WindowOptions {
   bool version = false;
   int scale = 0;  // 0: the opening scale that fits the display
   bool fullscreen = false;
+  bool high_contrast = false;  // the lighter palette of hosts/pictures/palette.h
   std::optional<double> clock_value;  // what TIME returns; none: the time of day
   std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
 };
@@ -52,6 +54,10 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
       options.version = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--contrast") {
+      if (k + 1 == args.size() || (args[k + 1] != "normal" && args[k + 1] != "high"))
+        return {std::nullopt, translated("--contrast needs normal or high")};
+      options.high_contrast = args[++k] == "high";
     } else if (arg == "--save-dir") {
       if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, translated("--save-dir needs a folder")};
       options.save_dir = std::string(args[++k]);

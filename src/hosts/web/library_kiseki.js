@@ -96,6 +96,21 @@ mergeInto(LibraryManager.library, {
     kiseki.gifWriter.end();
   },
 
+  // The program's texts, one a line: text, readings, English (tab-separated).
+  kiseki_set_program_texts: function (table) {
+    if (kiseki.words) kiseki.words.setProgramTexts(UTF8ToString(table));
+  },
+
+  // The palette of the page's contrast option.
+  kiseki_set_contrast_palette: function (rgb, count) {
+    if (kiseki.words) kiseki.words.setContrastPalette(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count)));
+  },
+
+  // What the picture shows in Japanese and English, and its facts as JSON.
+  kiseki_set_words: function (ja, en, facts) {
+    if (kiseki.words) kiseki.words.setWords(UTF8ToString(ja), UTF8ToString(en), JSON.parse(UTF8ToString(facts)));
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },

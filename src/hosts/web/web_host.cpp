@@ -2,11 +2,14 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_format.h"
+#include "hosts/words/description.h"
+#include "hosts/words/program_texts.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
 
@@ -30,6 +33,9 @@ void kiseki_gif_begin(const std::uint32_t* rgb, int slots, int bits, int loop);
 void kiseki_gif_block(int x, int y, int w, int h, int delay_cs, const std::uint8_t* opaque, int transparent,
                       const std::uint8_t* see_through);
 void kiseki_gif_end();
+void kiseki_set_program_texts(const char* table);
+void kiseki_set_contrast_palette(const std::uint32_t* rgb, int count);
+void kiseki_set_words(const char* ja, const char* en, const char* facts);
 }
 
 namespace kiseki {
@@ -57,6 +63,49 @@ std::string screen_texts(const TextScreen& text) {
   return rows;
 }
 
+// The program's texts for the page, one a line: the text (trimmed), its
+// readings, its English rendering, tab-separated.
+std::string program_text_table() {
+  std::string table;
+  for (const ProgramText& entry : program_texts()) {
+    if (!table.empty()) table += '\n';
+    table.append(trim_blanks(entry.text)).append("\t").append(entry.annotated).append("\t").append(entry.english);
+  }
+  return table;
+}
+
+const char* screen_name(Screen screen) {
+  switch (screen) {
+    case Screen::Menu: return "menu";
+    case Screen::Lesson: return "lesson";
+    case Screen::Demonstration: return "demonstration";
+    case Screen::EndConfirmation: return "end";
+    case Screen::Blank: break;
+  }
+  return "blank";
+}
+
+// The facts the page announces and sounds, as JSON (numbers rounded to tenths).
+std::string facts_json(const Facts& facts) {
+  auto number = [](double value) {
+    const double tenths = std::round(value * 10) / 10;
+    std::string text = std::to_string(tenths == 0 ? 0.0 : tenths);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  std::string json = "{\"screen\":\"" + std::string(screen_name(facts.screen)) + "\"";
+  json += ",\"lesson\":" + std::to_string(facts.lesson);
+  json += std::string(",\"after\":") + (facts.after_demonstration ? "true" : "false");
+  json += ",\"done\":" + std::to_string(facts.steps_done) + ",\"total\":" + std::to_string(facts.steps_total);
+  json += ",\"marks\":" + std::to_string(facts.marks) + ",\"angle\":" + number(facts.angle);
+  json += ",\"px\":" + number(facts.p.x) + ",\"py\":" + number(facts.p.y);
+  json += ",\"qx\":" + number(facts.q.x) + ",\"qy\":" + number(facts.q.y);
+  json += ",\"line\":" + number(facts.line_y) + ",\"distance\":" + number(facts.distance_to_line);
+  json += std::string(",\"moving\":") + (facts.moving ? "true" : "false");
+  return json + "}";
+}
+
 }  // namespace
 
 WebHost::WebHost() {
@@ -64,6 +113,8 @@ WebHost::WebHost() {
   kiseki_set_palette(kScreenPalette.data(), static_cast<int>(kScreenPalette.size()));
   kiseki_set_print_palette(kPrintPalette.data(), static_cast<int>(kPrintPalette.size()));
   kiseki_open_exports();
+  kiseki_set_contrast_palette(kHighContrastPalette.data(), static_cast<int>(kHighContrastPalette.size()));
+  kiseki_set_program_texts(program_text_table().c_str());
   std::string names;
   for (const PaceStep& step : kPaceSteps) {
     if (!names.empty()) names += '\n';
@@ -122,9 +173,20 @@ void WebHost::export_texts() {
   kiseki_set_texts(texts_.c_str());
 }
 
+void WebHost::export_words() {
+  if (runtime_ == nullptr) return;
+  const Facts facts = read_facts(view_of(*runtime_));
+  std::string json = facts_json(facts);
+  if (json == facts_) return;
+  facts_ = std::move(json);
+  const Description description = describe(facts);
+  kiseki_set_words(description.ja.c_str(), description.en.c_str(), facts_.c_str());
+}
+
 void WebHost::present(const Picture& picture, std::span<const PixelRect> changed) {
   export_texts();
   shown_ = &picture;
+  export_words();
   if (changed.empty()) return;
   if (recording_) recording_->add_frame(picture, now_s());
   static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // read as x, y, w, h on the page's side

@@ -59,6 +59,9 @@ class WebHost : public Host {
 
   void take_pace();
   void export_texts();
+  // What the picture shows in words, and the facts the page announces and
+  // sounds, handed to the page with a frame when they changed.
+  void export_words();
 
   double last_yield_s_ = 0.0;
   Runtime* runtime_ = nullptr;
@@ -67,6 +70,7 @@ class WebHost : public Host {
   std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
   const Picture* shown_ = nullptr;  // the picture presented last (the runtime keeps it)
   std::optional<GifPlan> recording_;
+  std::string facts_;             // the facts last handed to the page, as JSON
 };
 
 }  // namespace kiseki
