@@ -45,13 +45,13 @@ inline void label_at(Plane& plane, Place p, const char* text, std::uint8_t colou
 }
 
 // The figure for P: both dots, the segment, then both labels.
-inline void figure(Plane& plane, const Circle& circle, Place p, bool erase = false) {
+inline void figure(Plane& plane, const Circle& circle, Place p) {
   const Place a{circle.cx, circle.cy};
-  dot_at(plane, a, erase ? 0 : 15);
-  dot_at(plane, p, erase ? 0 : 15);
-  segment_between(plane, a, p, erase ? 0 : 13);
-  label_at(plane, a, "Ａ", erase ? 0 : 11);
-  label_at(plane, p, "Ｐ", erase ? 0 : 11);
+  dot_at(plane, a, 15);
+  dot_at(plane, p, 15);
+  segment_between(plane, a, p, 13);
+  label_at(plane, a, "Ａ", 11);
+  label_at(plane, p, "Ｐ", 11);
 }
 
 // What the key loop's first pass takes away before it looks at its key: the
