@@ -126,20 +126,20 @@ WebHost::WebHost() {
 
 double WebHost::now_s() { return kiseki_now_ms() / 1000.0; }
 
-void WebHost::yield_until(double deadline_s, bool until_key) {
-  kiseki_wait(deadline_s * 1000.0, until_key ? 1 : 0);
+void WebHost::yield_until(double deadline_s, WakeOn wake_on) {
+  kiseki_wait(deadline_s * 1000.0, wake_on == WakeOn::KeyOrDeadline ? 1 : 0);
   last_yield_s_ = now_s();
 }
 
 void WebHost::sleep_until_s(double time_s) {
   // Timers of the browser are coarse and may come early by a fraction of a
   // millisecond: wait again for what is left.
-  while (now_s() < time_s) yield_until(time_s, false);
+  while (now_s() < time_s) yield_until(time_s, WakeOn::DeadlineOnly);
 }
 
 void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
   g_statements = statements;
-  if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), false);
+  if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), WakeOn::DeadlineOnly);
   take_pace();
   // A key that finds the buffer full is dropped, as a keyboard buffer does.
   for (int key = kiseki_take_key(); key >= 0; key = kiseki_take_key()) keys.push(static_cast<char>(key));
@@ -150,7 +150,7 @@ Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statemen
   if (kiseki_key_waiting() == 0) {
     const bool idle = deadline_s == kForever;
     kiseki_idle(idle ? 1 : 0, static_cast<double>(statements));
-    yield_until(deadline_s, true);
+    yield_until(deadline_s, WakeOn::KeyOrDeadline);
     kiseki_idle(0, static_cast<double>(statements));
   }
   pump_events(keys, statements);

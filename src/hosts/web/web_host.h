@@ -53,9 +53,11 @@ class WebHost : public Host {
   static std::vector<unsigned char> png_around(std::span<const unsigned char> compressed);
 
  private:
+  // What ends a turn given to the browser besides its deadline.
+  enum class WakeOn { DeadlineOnly, KeyOrDeadline };
   // Lets the browser run (input, painting) until `deadline_s`, or until a key
-  // arrives if `until_key`.
-  void yield_until(double deadline_s, bool until_key);
+  // arrives where `wake_on` says so.
+  void yield_until(double deadline_s, WakeOn wake_on);
 
   void take_pace();
   void export_texts();
