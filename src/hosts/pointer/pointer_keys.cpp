@@ -150,7 +150,7 @@ std::optional<char> PointerKeys::tap_key(PicturePlace place) const {
   }
 }
 
-void PointerKeys::press(int pointer, double x, double y) {
+void PointerKeys::press(std::int64_t pointer, double x, double y) {
   if (phase_ == Phase::Held || !std::isfinite(x) || !std::isfinite(y)) return;
   phase_ = Phase::Held;
   pointer_ = pointer;
@@ -165,13 +165,13 @@ void PointerKeys::press(int pointer, double x, double y) {
   pressed_on_point_ = near_moving_point(pressed_at_);
 }
 
-void PointerKeys::move(int pointer, double x, double y) {
+void PointerKeys::move(std::int64_t pointer, double x, double y) {
   if (phase_ != Phase::Held || pointer != pointer_ || !std::isfinite(x) || !std::isfinite(y)) return;
   now_at_ = on_picture(x, y);
   if (distance(now_at_, pressed_at_) > kTapSlop) dragging_ = true;
 }
 
-void PointerKeys::release(int pointer, double x, double y) {
+void PointerKeys::release(std::int64_t pointer, double x, double y) {
   if (phase_ != Phase::Held || pointer != pointer_) return;
   move(pointer, x, y);
   phase_ = Phase::Idle;

@@ -7,6 +7,7 @@
 // program polls an empty keyboard, one key per poll, as a held key does: the
 // drain at the end of a pass never meets a backlog, so every picture is one that
 // keys alone could make.
+#include <cstdint>
 #include <optional>
 
 #include "runtime/runtime.h"
@@ -44,9 +45,9 @@ class PointerKeys {
   // `pointer` tells fingers apart: a press while another pointer is held is
   // ignored, and so is everything that pointer does until it lifts. Places
   // outside the picture count as the nearest place on its edge.
-  void press(int pointer, double x, double y);
-  void move(int pointer, double x, double y);
-  void release(int pointer, double x, double y);
+  void press(std::int64_t pointer, double x, double y);
+  void move(std::int64_t pointer, double x, double y);
+  void release(std::int64_t pointer, double x, double y);
   // The pointer went away without a lift (focus lost, touch cancelled): nothing
   // more is typed for it.
   void cancel();
@@ -74,7 +75,7 @@ class PointerKeys {
 
   const Runtime& runtime_;
   Phase phase_ = Phase::Idle;
-  int pointer_ = 0;
+  std::int64_t pointer_ = 0;
   PointerScreen screen_ = PointerScreen::None;  // the screen at the press
   Mover mover_ = Mover::P;
   PicturePlace pressed_at_{};
