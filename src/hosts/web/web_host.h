@@ -8,8 +8,10 @@
 // pump_events; the texts of the character screen go to the page (for a screen
 // reader) with the frame that shows them, and only when they changed.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "hosts/pointer/pointer_keys.h"
 #include "runtime/host.h"
 #include "hosts/pace/pace.h"
 
@@ -18,8 +20,12 @@ namespace kiseki {
 class WebHost : public Host {
  public:
   WebHost();
-  // The runtime whose pace the page's buttons set.
-  void attach(Runtime& runtime) { runtime_ = &runtime; }
+  // The runtime whose pace the page's buttons set, and whose screen and lesson
+  // the pointer reads.
+  void attach(Runtime& runtime) {
+    runtime_ = &runtime;
+    pointer_.emplace(runtime);
+  }
 
   double now_s() override;
   void sleep_until_s(double time_s) override;
@@ -36,12 +42,19 @@ class WebHost : public Host {
 
   void take_pace();
   void export_texts();
+  // The canvas's pointer events, in picture coordinates, into PointerKeys; the
+  // screen the program is on to the page (the keypad's labels).
+  void take_pointer();
+  bool type_from_pointer(KeyFifo& keys);
 
   double last_yield_s_ = 0.0;
   Runtime* runtime_ = nullptr;
   int pace_step_ = kNormalPace;
   std::string texts_;
   std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
+  std::optional<PointerKeys> pointer_;
+  int screen_shown_ = -1;  // the PointerScreen last handed to the page
+  bool presented_since_yield_ = false;
 };
 
 }  // namespace kiseki
