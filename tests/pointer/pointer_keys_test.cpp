@@ -21,6 +21,7 @@ using testing::PointerStep;
 using testing::Played;
 using testing::Tokens;
 using testing::after;
+using testing::cancel;
 using testing::move;
 using testing::press;
 using testing::release;
@@ -119,6 +120,12 @@ TEST(PointerKeys, PointLessonTurnsPTheShorterWayToTheStepNearestThePointer) {
                   move(around(a, 100, 20).x, around(a, 100, 20).y, 1), release(100, 275, 2),
                   move(around(a, 100, 30).x, around(a, 100, 30).y, 1), release(around(a, 100, 30).x, around(a, 100, 30).y, 1)},
                  keys(kKeyDown, 15)},
+                {"a second finger's cancel leaves the first one's drag",
+                 {press(around(a, 100, 10).x, around(a, 100, 10).y, 1), press(250, 375, 2), cancel(2),
+                  move(around(a, 100, 20).x, around(a, 100, 20).y, 1), release(around(a, 100, 20).x, around(a, 100, 20).y, 1)},
+                 keys(kKeyDown, 10)},
+                {"a cancel ends the drag, and its lift is no tap",
+                 {press(p.x, p.y), move(250, 375), after(5, cancel()), release(250, 375)}, keys(kKeyDown, 5)},
             });
 }
 

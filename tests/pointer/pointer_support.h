@@ -19,7 +19,7 @@
 namespace kiseki::testing {
 
 struct PointerAction {
-  enum Kind { Press, Move, Release } kind;
+  enum Kind { Press, Move, Release, Cancel } kind;
   double x;
   double y;
   int pointer = 1;
@@ -30,6 +30,7 @@ struct PointerAction {
 inline PointerAction press(double x, double y, int pointer = 1) { return {PointerAction::Press, x, y, pointer}; }
 inline PointerAction move(double x, double y, int pointer = 1) { return {PointerAction::Move, x, y, pointer}; }
 inline PointerAction release(double x, double y, int pointer = 1) { return {PointerAction::Release, x, y, pointer}; }
+inline PointerAction cancel(int pointer = 1) { return {PointerAction::Cancel, 0, 0, pointer}; }
 inline PointerAction after(int keys, PointerAction action) {
   action.after_keys = keys;
   return action;
@@ -81,6 +82,7 @@ class PointerHost : public HeadlessHost {
       case PointerAction::Press: pointer_->press(action.pointer, action.x, action.y); break;
       case PointerAction::Move: pointer_->move(action.pointer, action.x, action.y); break;
       case PointerAction::Release: pointer_->release(action.pointer, action.x, action.y); break;
+      case PointerAction::Cancel: pointer_->cancel(action.pointer); break;
     }
   }
 

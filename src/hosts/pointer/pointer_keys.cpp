@@ -106,6 +106,7 @@ bool is_figure(PointerScreen screen) {
 
 PointerScreen pointer_screen(unsigned line) {
   switch (line) {
+    case 100:  // the menu being drawn: a tap is for it
     case 200: return PointerScreen::Menu;
     case 900: return PointerScreen::EndConfirmation;
     case 1100: return PointerScreen::PointFigure;
@@ -191,7 +192,9 @@ void PointerKeys::release(std::int64_t pointer, double x, double y) {
   }
 }
 
-void PointerKeys::cancel() { phase_ = Phase::Idle; }
+void PointerKeys::cancel(std::int64_t pointer) {
+  if (phase_ == Phase::Held && pointer == pointer_) phase_ = Phase::Idle;
+}
 
 std::optional<char> PointerKeys::key_for_empty_poll() {
   if (phase_ == Phase::Idle) return std::nullopt;

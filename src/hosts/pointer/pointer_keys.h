@@ -48,9 +48,10 @@ class PointerKeys {
   void press(std::int64_t pointer, double x, double y);
   void move(std::int64_t pointer, double x, double y);
   void release(std::int64_t pointer, double x, double y);
-  // The pointer went away without a lift (focus lost, touch cancelled): nothing
-  // more is typed for it.
-  void cancel();
+  // The held pointer went away without a lift (the browser took the touch
+  // over, say): nothing more is typed for it. Another pointer's cancel is
+  // ignored, as everything else it does.
+  void cancel(std::int64_t pointer);
 
   // The program polls an empty keyboard: the key to type now, if any. Asked
   // again at the next empty poll.

@@ -112,7 +112,7 @@ void WebHost::take_pointer() {
       case 0: pointer_->press(id, event[1], event[2]); break;
       case 1: pointer_->move(id, event[1], event[2]); break;
       case 2: pointer_->release(id, event[1], event[2]); break;
-      default: pointer_->cancel(); break;
+      default: pointer_->cancel(id); break;
     }
   }
   const int screen = static_cast<int>(pointer_screen(runtime_->line()));
