@@ -3,8 +3,8 @@
 // leaves a mark, runs a demonstration and answers the end confirmation; after
 // each drag the canvas is kiseki-play's picture for the arrow keys it stands
 // for, and the page neither scrolled nor zoomed. Then the targets' sizes and
-// gaps, the help, the keypad's labels and its repeat, and fullscreen with the
-// keypad.
+// gaps, the help, the keypad's labels and its repeat, fullscreen with the
+// keypad, and the mouse on the canvas.
 'use strict';
 
 const { test } = require('node:test');
@@ -229,3 +229,31 @@ for (const [width, height] of [[390, 844], [820, 1180], [1920, 1080]]) {
     }
   });
 }
+
+test('the mouse\'s main button taps and drags as a finger does; the other buttons do nothing', async () => {
+  const { page } = await web.openPage(shared.browser, shared.server.url);
+  try {
+    const line = web.play(['2']).state.vars;
+    const settle = async (action) => {
+      const count = await page.evaluate(() => window.kiseki.idleCount);
+      await action();
+      await web.waitIdle(page, count);
+    };
+    const at = async (x, y) => onPage(page, x, y);
+    let p = await at(304, 120);
+    await settle(() => page.mouse.click(p.x, p.y));
+    p = await at(50, line.CY);
+    await page.mouse.move(p.x, p.y);  // no button held: nothing for the program
+    await settle(() => page.mouse.down());
+    p = await at(150, line.CY);
+    await settle(() => page.mouse.move(p.x, p.y));
+    await settle(() => page.mouse.up());
+    p = await at(300, 300);
+    await page.mouse.click(p.x, p.y, { button: 'right' });
+    await page.waitForTimeout(300);
+    await web.waitIdle(page);
+    await web.assertSameAsPlay(page, ['2', ...times('RIGHT', 50)], 'after a drag with the mouse');
+  } finally {
+    await page.close();
+  }
+});
