@@ -290,7 +290,9 @@ opens_at() {  # opens_at WIDTHxHEIGHT SIZE: on a display of that size the window
   report "the window opens at $2 on a $1 display"
 }
 opens_at 1366x768 640x400
+opens_at 1920x1080 1280x800
 opens_at 2560x1440 1920x1200
+opens_at 3840x2160 2560x1600
 if start --scale 1 --time 5; then
   size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
   [ "$size" = 640x400 ] || detail="--scale 1 opens at $size"
