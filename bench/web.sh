@@ -11,3 +11,4 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" >/dev/null
 (cd tests/web && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error)
 NODE_PATH=tests/web/node_modules node bench/web.js
+NODE_PATH=tests/web/node_modules node bench/pointer_web.js

@@ -49,9 +49,10 @@ kiseki_headers(kiseki_icon_headers hosts/icon NEEDS kiseki_picture_types)
 kiseki_headers(kiseki_pace hosts/pace NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_messages_headers hosts/messages)
 kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers)
+kiseki_headers(kiseki_pointer_headers hosts/pointer NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_headless_headers hosts/headless NEEDS kiseki_runtime_headers)
-kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace)
-kiseki_headers(kiseki_web_headers hosts/web NEEDS kiseki_runtime_headers kiseki_pace)
+kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace kiseki_pointer_headers)
+kiseki_headers(kiseki_web_headers hosts/web NEEDS kiseki_runtime_headers kiseki_pace kiseki_pointer_headers)
 
 # kiseki_check_links(TARGET ALLOWED…): configuring fails when TARGET links (or
 # hands on to what links it) anything but the ALLOWED targets.

@@ -16,6 +16,21 @@ const PACE_KEYS = { PageDown: -1, PageUp: +1 };
 // As many keys as the program's own buffer holds: it takes the waiting keys in
 // order and drops what does not fit, so a key beyond 16 could never reach it.
 const KEY_QUEUE_LENGTH = 16;
+// A keypad button held down repeats as a held key does: after this long, then
+// at this pace, and only into an empty queue, so that nothing piles up.
+const KEYPAD_REPEAT_DELAY_MS = 400;
+const KEYPAD_REPEAT_MS = 50;
+// What the keypad's keys do on each of the program's screens (the host's
+// numbering: 0 none, 1 the menu, 2 to 4 the lessons' figures, 5 a
+// demonstration's wait for a key, 6 the end confirmation).
+const KEYPAD_LABELS = {
+  1: { 49: '点', 50: '直線', 51: '点と直線' },
+  2: { 49: '終了', 53: 'デモ', 13: '跡' },
+  3: { 49: '終了', 53: 'デモ', 13: '跡' },
+  4: { 49: '終了', 53: 'デモ' },
+  5: { 13: '始める' },
+  6: { 49: '終わる', 57: 'メニュー' },
+};
 
 const params = new URLSearchParams(location.search);
 const stage = document.getElementById('stage');
@@ -50,6 +65,42 @@ const kiseki = {
   push(code) {
     if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
     if (this.wake) this.wake(true);
+  },
+
+  // The canvas's pointer events for the host, in picture coordinates: kind 0
+  // press, 1 move, 2 lift, 3 cancel. A move replaces a move of the same pointer
+  // still waiting: only its latest place matters.
+  pointers: [],
+  screen: 0,
+  pushPointer(kind, id, x, y) {
+    const last = this.pointers[this.pointers.length - 1];
+    if (kind === 1 && last && last.kind === 1 && last.id === id) {
+      last.x = x;
+      last.y = y;
+    } else if (this.pointers.length < 64) {
+      this.pointers.push({ kind, id, x, y });
+    }
+    if (this.wake) this.wake(true);
+  },
+
+  takePointer() {
+    return this.pointers.shift() || null;
+  },
+
+  setScreen(screen) {
+    this.screen = screen;
+    const labels = KEYPAD_LABELS[screen] || {};
+    for (const button of document.querySelectorAll('#keypad button')) {
+      const does = button.querySelector('.does');
+      if (does) does.textContent = labels[button.dataset.key] || '';
+    }
+  },
+
+  // The keypad's keys, counted (for the tests).
+  keypadTyped: 0,
+  pushFromKeypad(code) {
+    ++this.keypadTyped;
+    this.push(code);
   },
 
   takeKey() {
@@ -195,7 +246,10 @@ const fixedClock = readFixedClock();
 const fullscreenButton = document.getElementById('fullscreen');
 if (!fullscreenButton.hidden) {
   fullscreenButton.addEventListener('click', () => {
-    (stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage);
+    // With no keyboard the keypad is the only way on: on a touch screen the
+    // whole page goes fullscreen.
+    const target = 'touch' in document.documentElement.dataset ? document.getElementById('page') : stage;
+    (target.requestFullscreen || target.webkitRequestFullscreen).call(target);
   });
   for (const change of ['fullscreenchange', 'webkitfullscreenchange']) {
     document.addEventListener(change, () => {
@@ -233,13 +287,66 @@ function listenToPaceButton(button) {
 }
 for (const button of document.querySelectorAll('#pace button')) listenToPaceButton(button);
 
+// The pointer on the picture: where it is in the program's coordinates (the
+// centre of picture pixel k is k), whatever the canvas's scale. The host turns
+// it into the program's keys.
+function picturePlace(event) {
+  const box = canvas.getBoundingClientRect();
+  return [((event.clientX - box.left) * canvas.width) / box.width - 0.5,
+          ((event.clientY - box.top) * canvas.height) / box.height - 0.5];
+}
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'mouse' && event.button !== 0) return;
+  event.preventDefault();
+  canvas.focus();
+  canvas.setPointerCapture(event.pointerId);
+  kiseki.pushPointer(0, event.pointerId, ...picturePlace(event));
+});
+canvas.addEventListener('pointermove', (event) => {
+  if (!canvas.hasPointerCapture(event.pointerId)) return;
+  event.preventDefault();
+  kiseki.pushPointer(1, event.pointerId, ...picturePlace(event));
+});
+canvas.addEventListener('pointerup', (event) => {
+  if (!canvas.hasPointerCapture(event.pointerId)) return;
+  kiseki.pushPointer(2, event.pointerId, ...picturePlace(event));
+});
+canvas.addEventListener('pointercancel', (event) => kiseki.pushPointer(3, event.pointerId, 0, 0));
+for (const gesture of ['contextmenu', 'selectstart', 'dragstart'])
+  canvas.addEventListener(gesture, (event) => event.preventDefault());
+
 for (const button of document.querySelectorAll('#keypad button')) {
   // The keypad never takes the focus from the canvas, so Enter on a keyboard
   // goes to the program and not to the last button touched.
   button.tabIndex = -1;
-  button.addEventListener('pointerdown', (event) => event.preventDefault());
-  button.addEventListener('click', () => {
-    kiseki.push(Number(button.dataset.key));
+  const code = Number(button.dataset.key);
+  let repeat = null;
+  const letGo = () => {
+    clearTimeout(repeat);
+    clearInterval(repeat);
+    repeat = null;
+    button.classList.remove('held');
+  };
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    button.setPointerCapture(event.pointerId);
+    letGo();
+    button.classList.add('held');
+    kiseki.pushFromKeypad(code);
+    canvas.focus();
+    repeat = setTimeout(() => {
+      repeat = setInterval(() => {
+        if (kiseki.keys.length === 0) kiseki.pushFromKeypad(code);
+      }, KEYPAD_REPEAT_MS);
+    }, KEYPAD_REPEAT_DELAY_MS);
+  });
+  for (const end of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(end, letGo);
+  button.addEventListener('contextmenu', (event) => event.preventDefault());
+  // A pointer's press has typed the key already; a click of no pointer (a
+  // switch, a screen reader) types it now.
+  button.addEventListener('click', (event) => {
+    if (event.detail === 0) kiseki.pushFromKeypad(code);
     canvas.focus();
   });
 }

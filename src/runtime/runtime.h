@@ -67,6 +67,8 @@ class Runtime {
   const Plane& plane() const { return plane_; }
   const TextScreen& text() const { return text_; }
   const ModuleRecord* module() const { return module_; }
+  // The line number last given to PbSetCurLineDbg: where in the program it runs.
+  unsigned line() const { return line_; }
   std::uint64_t statements() const { return detail::statements; }
   std::uint64_t frames() const { return frames_; }
   int missing_glyphs() const { return missing_glyphs_; }

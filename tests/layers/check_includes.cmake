@@ -3,7 +3,8 @@
 # include path.
 #
 #   cmake -DSOURCE_DIR=<src> -DCXX=<compiler> -DRUNTIME_INCLUDES=<a|b…>
-#         -DCONTROL_INCLUDES=<…> -DLESSONS_INCLUDES=<…> -P check_includes.cmake
+#         -DCONTROL_INCLUDES=<…> -DLESSONS_INCLUDES=<…> -DPOINTER_INCLUDES=<…>
+#         -P check_includes.cmake
 #
 # Every file of src/runtime, src/control and src/lessons is looked at twice:
 #  - each #include line as written, in every branch of every #if (a branch
@@ -13,10 +14,13 @@
 # Neither may be a header of a window system (SDL, X11), of emscripten, of
 # libpng or giflib, or of a host (src/hosts/), nor one of a layer above: the
 # runtime includes nothing of control or the lessons, control nothing of the
-# lessons. Every fault is listed; the test fails if there is any.
+# lessons. The pointer (src/hosts/pointer), which the window and the page share,
+# keeps the same rules but for its own folder: no window system, no browser, no
+# other host, nothing of control or the lessons. Every fault is listed; the
+# test fails if there is any.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(variable SOURCE_DIR CXX RUNTIME_INCLUDES CONTROL_INCLUDES LESSONS_INCLUDES)
+foreach(variable SOURCE_DIR CXX RUNTIME_INCLUDES CONTROL_INCLUDES LESSONS_INCLUDES POINTER_INCLUDES)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_includes.cmake: -D${variable}=… is missing")
   endif()
@@ -34,6 +38,11 @@ set(outside_rules
     "a host@@(^|/)hosts/@@^${source_dir}/hosts/")
 set(above_runtime "control or the lessons@@(^|/)(control|lessons)/@@^${source_dir}/(control|lessons)/")
 set(above_control "the lessons@@(^|/)lessons/@@^${source_dir}/lessons/")
+set(pointer_outside_rules ${outside_rules})
+list(REMOVE_AT pointer_outside_rules -1)
+list(APPEND pointer_outside_rules
+     "another host@@(^|/)hosts/(headless|sdl|web|pictures|icon|pace)/@@^${source_dir}/hosts/(headless|sdl|web|pictures|icon|pace)/"
+     "${above_runtime}")
 
 set(faults)
 
@@ -59,7 +68,7 @@ macro(check file where header found layer)
 endmacro()
 
 set(checked 0)
-foreach(layer runtime control lessons)
+foreach(layer runtime control lessons pointer)
   string(TOUPPER ${layer} upper)
   string(REPLACE "|" ";" include_dirs "${${upper}_INCLUDES}")
   set(include_flags)
@@ -67,15 +76,19 @@ foreach(layer runtime control lessons)
     list(APPEND include_flags -I${dir})
   endforeach()
   set(rules ${outside_rules})
-  if(layer STREQUAL "runtime")
+  set(folder ${layer})
+  if(layer STREQUAL "pointer")
+    set(rules ${pointer_outside_rules})
+    set(folder hosts/pointer)
+  elseif(layer STREQUAL "runtime")
     list(APPEND rules "${above_runtime}")
   elseif(layer STREQUAL "control")
     list(APPEND rules "${above_control}")
   endif()
 
-  file(GLOB_RECURSE files ${source_dir}/${layer}/*.h ${source_dir}/${layer}/*.cpp)
+  file(GLOB_RECURSE files ${source_dir}/${folder}/*.h ${source_dir}/${folder}/*.cpp)
   if(NOT files)
-    list(APPEND faults "src/${layer}: no files found")
+    list(APPEND faults "src/${folder}: no files found")
   endif()
   foreach(file IN LISTS files)
     math(EXPR checked "${checked} + 1")
@@ -130,4 +143,4 @@ if(fault_count GREATER 0)
   list(JOIN faults "\n  " listed)
   message(FATAL_ERROR "${fault_count} include(s) break the layers' rules:\n  ${listed}")
 endif()
-message(STATUS "${checked} files of src/runtime, src/control and src/lessons keep the layers' include rules")
+message(STATUS "${checked} files of src/runtime, src/control, src/lessons and src/hosts/pointer keep the layers' include rules")

@@ -31,11 +31,43 @@ TEST(WindowLayout, PictureTakesTheLargestWholeScaleCentredInTheOutput) {
   }
 }
 
-TEST(WindowLayout, OpensAt2xOnlyWhereTheDisplayHasRoom) {
-  EXPECT_EQ(opening_scale(1920, 1040), 2);
-  EXPECT_EQ(opening_scale(1280, 800), 2);
-  EXPECT_EQ(opening_scale(1366, 738), 1);
-  EXPECT_EQ(opening_scale(1279, 1024), 1);
+TEST(WindowLayout, OpensAtTheLargestWholeScaleWithinNinetyPercentOfTheUsableDisplay) {
+  struct Case {
+    int width, height, scale;
+  };
+  const Case cases[] = {
+      {1366, 768, 1}, {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 4},
+      {1920, 1040, 2},  // a panel below
+      {1280, 800, 1},   // 2x would fill it entirely
+      {1423, 890, 2},   // 90 % of each: 1280.7 x 801
+      {1422, 890, 1},   // 1279.8 wide
+      {1423, 888, 1},   // 799.2 high
+      {3840, 1080, 2},  // the height decides
+      {800, 4000, 1},   // the width decides
+      {500, 300, 1},    // too small for even 1x: 1 all the same
+  };
+  for (const Case& c : cases) EXPECT_EQ(opening_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
+TEST(WindowLayout, WindowPixelsFallOnThePictureThroughItsScaleAndLetterbox) {
+  struct Case {
+    PixelRect place;
+    double x, y;
+    PicturePoint expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 640, 400}, 10.5, 20.5, {10, 20}},               // a pixel's centre
+      {{0, 0, 1280, 800}, 641, 399, {320, 199}},              // 2x: between two window pixels
+      {{320, 140, 1280, 800}, 320, 140, {-0.5, -0.5}},        // 1920 x 1080 fullscreen, 2x
+      {{320, 140, 1280, 800}, 1600, 940, {639.5, 399.5}},     // its far corner
+      {{320, 140, 1280, 800}, 0, 0, {-160.5, -70.5}},         // on the black border
+      {{0, 60, 1920, 1200}, 961.5, 661.5, {320, 200}},        // 3x, bands above and below
+  };
+  for (const Case& c : cases) {
+    const PicturePoint p = picture_point(c.place, c.x, c.y);
+    EXPECT_DOUBLE_EQ(p.x, c.expected.x) << c.x << ", " << c.y;
+    EXPECT_DOUBLE_EQ(p.y, c.expected.y) << c.x << ", " << c.y;
+  }
 }
 
 ParsedOptions parse(std::vector<std::string_view> args) { return parse_window_options(args); }

@@ -68,7 +68,7 @@ test('the end confirmation\'s 1 ends the program and the page says so', async ()
   }
 });
 
-test('the page: focus on load, arrows do not scroll, whole-number scale', async (t) => {
+test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
   await t.test('the canvas has the focus and arrow keys are kept from the page', async () => {
     const { page } = await web.openPage(shared.browser, shared.server.url);
     try {
@@ -93,34 +93,40 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
   });
 
   // The scale is device pixels per program pixel: the largest whole number with
-  // which the canvas and the keypad fit, the keypad below the canvas or beside it.
+  // which the canvas and the keypad fit, the keypad below the canvas or beside it;
+  // where that leaves the picture less than two thirds of the width it could
+  // take, or does not fit at all, the picture takes all the room it has at a
+  // fractional scale (`css`: its width in CSS pixels), nothing of it cut off.
   const viewports = [
     // Phones, upright and on their side.
     { width: 360, height: 640, ratio: 2, scale: 1 },
-    { width: 360, height: 640, ratio: 3, scale: 1 },
+    { width: 360, height: 640, ratio: 3, css: 352 },  // 1x: 213 of 352
+    { width: 390, height: 844, ratio: 1, css: 382 },  // 1x does not fit
     { width: 390, height: 844, ratio: 2, scale: 1 },
-    { width: 390, height: 844, ratio: 3, scale: 1 },
-    { width: 844, height: 390, ratio: 2, scale: 1 },
+    { width: 390, height: 844, ratio: 3, css: 382 },  // 1x: 213 of 382
+    { width: 844, height: 390, ratio: 2, css: 568, beside: true },  // 1x: 320
     { width: 844, height: 390, ratio: 3, scale: 2, beside: true },  // below: 1
     { width: 932, height: 430, ratio: 2, scale: 2, beside: true },  // below: 1
     { width: 932, height: 430, ratio: 3, scale: 3, beside: true },  // below: 2
     // Tablets and desktops.
     { width: 768, height: 1024, ratio: 1, scale: 1 },
     { width: 768, height: 1024, ratio: 2, scale: 2 },
-    { width: 1024, height: 768, ratio: 1, scale: 1 },
+    { width: 820, height: 1180, ratio: 2, scale: 2 },
+    { width: 1180, height: 820, ratio: 2, scale: 3 },
+    { width: 1024, height: 768, ratio: 1, css: 1016 },  // 1x: 640 of 1016
     { width: 1024, height: 768, ratio: 2, scale: 3 },  // beside: 2
-    { width: 1366, height: 768, ratio: 1, scale: 1 },
+    { width: 1366, height: 768, ratio: 1, css: 1100.8 },  // the height decides
     { width: 1366, height: 768, ratio: 2, scale: 3 },
     { width: 1920, height: 1080, ratio: 1, scale: 2 },
     { width: 1920, height: 1080, ratio: 2, scale: 5 },
     { width: 1400, height: 1000, ratio: 1, scale: 2 },
     { width: 2000, height: 1400, ratio: 1, scale: 3 },
-    { width: 2000, height: 1100, ratio: 1, scale: 2 },  // the height decides
+    { width: 2000, height: 1100, ratio: 1, css: 1632 },  // 2x: 1280 of 1992
     { width: 1000, height: 800, ratio: 1.5, scale: 2 },
-    // Too small for the picture: 1 pixel a pixel, whatever is cut off.
-    { width: 500, height: 400, ratio: 1, scale: 1, cut: true },
+    // Too small for the picture at 1 pixel a pixel: smaller, all of it shown.
+    { width: 500, height: 400, ratio: 1, css: 256 },
   ];
-  for (const { width, height, ratio, scale, beside = false, cut = false } of viewports) {
+  for (const { width, height, ratio, scale, css, beside = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
       const page = await shared.browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       try {
@@ -133,14 +139,21 @@ test('the page: focus on load, arrows do not scroll, whole-number scale', async 
           };
           return {
             canvas: box('screen'), keypad: box('keypad'), toolbar: box('toolbar'),
+            kind: document.getElementById('screen').dataset.scale,
             scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
           };
         });
-        // In device pixels; layout keeps CSS sizes to 1/64 of a pixel.
-        assert.ok(Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`);
-        assert.ok(Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+        if (css === undefined) {
+          // In device pixels; layout keeps CSS sizes to 1/64 of a pixel.
+          assert.equal(layout.kind, 'whole');
+          assert.ok(Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`);
+          assert.ok(Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+        } else {
+          assert.equal(layout.kind, 'fractional');
+          assert.ok(Math.abs(layout.canvas.width - css) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide, expected ${css}`);
+          assert.ok(Math.abs(layout.canvas.height - (css * 400) / 640) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+        }
         assert.equal(layout.keypad.left >= layout.canvas.right, beside, `keypad beside the canvas: ${!beside} expected ${beside}`);
-        if (cut) return;
         assert.equal(layout.scrolls, false);
         for (const part of ['canvas', 'keypad', 'toolbar']) {
           const r = layout[part];

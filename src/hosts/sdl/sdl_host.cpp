@@ -11,6 +11,7 @@
 
 #include "hosts/icon/icon.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/pointer_events.h"
 #include "hosts/sdl/window_layout.h"
 #include "hosts/sdl/window_scaler.h"
 
@@ -110,6 +111,7 @@ Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statem
   for (;;) {
     last_pump_s_ = now_s();
     if (take_pending(keys)) return AfterWait::Continue;
+    if (type_from_pointer(keys)) return AfterWait::Continue;
     int timeout_ms = -1;
     if (deadline_s != kForever) {
       const double left_s = deadline_s - now_s();
@@ -174,9 +176,42 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
       log_event("key", static_cast<unsigned char>(*code));
       return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      feed_pointer(event);
+      return false;
     default:
       return false;
   }
+}
+
+void SdlHost::feed_pointer(const SDL_Event& event) {
+  if (!pointer_ || surface_ == nullptr) return;
+  WindowGeometry geometry{0, 0, surface_w_, surface_h_, place_};
+  SDL_GetWindowSize(window_, &geometry.window_w, &geometry.window_h);
+  const std::optional<WindowPointer> input = window_pointer(event, geometry);
+  if (!input) return;
+  switch (input->kind) {
+    case WindowPointer::Press:
+      pointer_->press(input->pointer, input->at.x, input->at.y);
+      log_event("press", 0);
+      break;
+    case WindowPointer::Move: pointer_->move(input->pointer, input->at.x, input->at.y); break;
+    case WindowPointer::Release: pointer_->release(input->pointer, input->at.x, input->at.y); break;
+  }
+}
+
+bool SdlHost::type_from_pointer(KeyFifo& keys) {
+  if (!pointer_) return false;
+  const std::optional<char> key = pointer_->key_for_empty_poll();
+  if (!key) return false;
+  keys.push(*key);
+  log_event("key", static_cast<unsigned char>(*key));
+  return true;
 }
 
 void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/pictures/saved_pictures.h"
+#include "hosts/pointer/pointer_keys.h"
 #include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
@@ -29,8 +30,12 @@ class SdlHost : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // The runtime whose pace the pace keys set.
-  void attach(Runtime& runtime) { runtime_ = &runtime; }
+  // The runtime whose pace the pace keys set, and whose screen and lesson the
+  // pointer reads.
+  void attach(Runtime& runtime) {
+    runtime_ = &runtime;
+    pointer_.emplace(runtime);
+  }
   // Writes a line for every presented frame and every key to `log` (for
   // benchmarks): the wall-clock time in seconds since 1970 and what happened.
   void log_to(std::FILE* log) { log_ = log; }
@@ -49,6 +54,10 @@ class SdlHost : public Host {
   // ProgramStop{Outcome::Closed} when the window is closed.
   bool handle(const SDL_Event& event, KeyFifo& keys);
   bool take_pending(KeyFifo& keys);
+  // The mouse's main button and the fingers, through the picture's place.
+  void feed_pointer(const SDL_Event& event);
+  // The program polls an empty keyboard: the key the pointer types, if any.
+  bool type_from_pointer(KeyFifo& keys);
   // The whole window again: the picture drawn anew into a new or resized
   // surface (`redraw`), or the surface sent again as it is.
   void show_all(bool redraw);
@@ -87,6 +96,7 @@ class SdlHost : public Host {
   PictureSaver saver_;                // F12 and Shift+F12
   std::string note_;                  // what the title bar says about them
   InputWait input_wait_{nullptr};
+  std::optional<PointerKeys> pointer_;
 };
 
 }  // namespace kiseki

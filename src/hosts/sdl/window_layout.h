@@ -21,10 +21,27 @@ inline PixelRect picture_rect(int width, int height) {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-// The scale a window opens at without --scale: 2 where the usable part of the
-// display has room for it, else 1.
+// The scale a window opens at without --scale: the largest whole scale at which
+// the window takes at most 90 % of the display's usable part in both directions
+// (room for the title bar and a margin), at least 1.
 inline int opening_scale(int usable_width, int usable_height) {
-  return usable_width >= 2 * kPlaneWidth && usable_height >= 2 * kPlaneHeight ? 2 : 1;
+  const int by_width = usable_width * 9 / (10 * kPlaneWidth);
+  const int by_height = usable_height * 9 / (10 * kPlaneHeight);
+  return std::max(1, std::min(by_width, by_height));
+}
+
+// Where a place on the window's surface falls on the picture placed at `place`,
+// in the program's coordinates. The surface place is continuous (device pixel
+// i spans i to i + 1); the program's coordinate k is the centre of picture
+// pixel k, as its drawing rounds to the nearest pixel. Outside the picture the
+// result lies beyond 0 ... 639 x 399, and the pointer takes the nearest edge.
+struct PicturePoint {
+  double x;
+  double y;
+};
+inline PicturePoint picture_point(const PixelRect& place, double surface_x, double surface_y) {
+  const double scale = static_cast<double>(place.w) / kPlaneWidth;
+  return {(surface_x - place.x) / scale - 0.5, (surface_y - place.y) / scale - 0.5};
 }
 
 }  // namespace kiseki

@@ -21,8 +21,8 @@ constexpr int kExitCannotStart = 1;
 constexpr int kExitFatal = 2;
 constexpr int kExitUsage = 64;
 
-// KISEKI_FRAME_LOG=FILE: a line for every presented frame and every key, for the
-// benchmarks.
+// KISEKI_FRAME_LOG=FILE: a line for every presented frame, every key and every
+// pointer press, for the benchmarks.
 std::FILE* open_frame_log() {
   const char* path = std::getenv("KISEKI_FRAME_LOG");
   if (path == nullptr || *path == '\0') return nullptr;

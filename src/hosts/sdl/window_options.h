@@ -19,7 +19,8 @@ inline constexpr std::string_view kWindowUsage = to_translate(
     "usage: kiseki [--scale N] [--fullscreen] [--contrast normal|high] [--save-dir DIR] [--time N]\n"
     "       kiseki --help | --version\n"
     "\n"
-    "  --scale N       open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
+    "  --scale N       open the window at N times 640 x 400 (1 to 8; default: the largest whole\n"
+    "                  scale within 90 % of the display)\n"
     "  --fullscreen    start in fullscreen\n"
     "  --contrast high lighter colours on the same black: texts 4.5:1, figures 3:1 (default normal)\n"
     "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
@@ -27,7 +28,9 @@ inline constexpr std::string_view kWindowUsage = to_translate(
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
-    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n");
+    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n"
+    "Mouse and touch: drag a lesson's point, tap it for a trace mark or elsewhere to send\n"
+    "it there; tap a menu item, or the answer at the end confirmation.\n");
 
 struct WindowOptions {
   bool help = false;

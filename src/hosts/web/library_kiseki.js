@@ -111,6 +111,25 @@ mergeInto(LibraryManager.library, {
     if (kiseki.words) kiseki.words.setWords(UTF8ToString(ja), UTF8ToString(en), JSON.parse(UTF8ToString(facts)));
   },
 
+  // The canvas's next pointer event: its kind (0 press, 1 move, 2 lift, 3
+  // cancel; -1 none), with the pointer's id and its place in picture
+  // coordinates written as three doubles at `event`.
+  kiseki_take_pointer: function (event) {
+    const next = kiseki.takePointer();
+    if (!next) return -1;
+    HEAPF64[event >> 3] = next.id;
+    HEAPF64[(event >> 3) + 1] = next.x;
+    HEAPF64[(event >> 3) + 2] = next.y;
+    return next.kind;
+  },
+
+  // Where the program is (the pointer's screens: 0 none, 1 the menu, 2 to 4 a
+  // lesson's figure, 5 a demonstration's wait for a key, 6 the end
+  // confirmation), for the keypad's labels.
+  kiseki_set_screen: function (screen) {
+    kiseki.setScreen(screen);
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },

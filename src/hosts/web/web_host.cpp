@@ -36,6 +36,8 @@ void kiseki_gif_end();
 void kiseki_set_program_texts(const char* table);
 void kiseki_set_contrast_palette(const std::uint32_t* rgb, int count);
 void kiseki_set_words(const char* ja, const char* en, const char* facts);
+int kiseki_take_pointer(double* event);
+void kiseki_set_screen(int screen);
 }
 
 namespace kiseki {
@@ -129,6 +131,7 @@ double WebHost::now_s() { return kiseki_now_ms() / 1000.0; }
 void WebHost::yield_until(double deadline_s, WakeOn wake_on) {
   kiseki_wait(deadline_s * 1000.0, wake_on == WakeOn::KeyOrDeadline ? 1 : 0);
   last_yield_s_ = now_s();
+  presented_since_yield_ = false;
 }
 
 void WebHost::sleep_until_s(double time_s) {
@@ -141,20 +144,56 @@ void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
   g_statements = statements;
   if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), WakeOn::DeadlineOnly);
   take_pace();
+  take_pointer();
   // A key that finds the buffer full is dropped, as a keyboard buffer does.
   for (int key = kiseki_take_key(); key >= 0; key = kiseki_take_key()) keys.push(static_cast<char>(key));
 }
 
 Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) {
   g_statements = statements;
-  if (kiseki_key_waiting() == 0) {
+  take_pointer();
+  if (kiseki_key_waiting() == 0 && type_from_pointer(keys)) {
+    // A drag types a key at every poll: after a frame the browser still gets
+    // its turn, to paint it and to hand over the pointer's next place.
+    if (presented_since_yield_) yield_until(now_s(), false);
+  } else if (kiseki_key_waiting() == 0) {
     const bool idle = deadline_s == kForever;
     kiseki_idle(idle ? 1 : 0, static_cast<double>(statements));
     yield_until(deadline_s, WakeOn::KeyOrDeadline);
     kiseki_idle(0, static_cast<double>(statements));
+    take_pointer();
+    if (kiseki_key_waiting() == 0) type_from_pointer(keys);
   }
   pump_events(keys, statements);
   return AfterWait::Continue;
+}
+
+void WebHost::take_pointer() {
+  if (!pointer_) return;
+  // Kind 0 press, 1 move, 2 lift, 3 cancel; then the pointer's id and its place.
+  double event[3];
+  for (int kind = kiseki_take_pointer(event); kind >= 0; kind = kiseki_take_pointer(event)) {
+    const auto id = static_cast<std::int64_t>(event[0]);
+    switch (kind) {
+      case 0: pointer_->press(id, event[1], event[2]); break;
+      case 1: pointer_->move(id, event[1], event[2]); break;
+      case 2: pointer_->release(id, event[1], event[2]); break;
+      default: pointer_->cancel(id); break;
+    }
+  }
+  const int screen = static_cast<int>(pointer_screen(runtime_->line()));
+  if (screen != screen_shown_) {
+    screen_shown_ = screen;
+    kiseki_set_screen(screen);
+  }
+}
+
+bool WebHost::type_from_pointer(KeyFifo& keys) {
+  if (!pointer_) return false;
+  const std::optional<char> key = pointer_->key_for_empty_poll();
+  if (!key) return false;
+  keys.push(*key);
+  return true;
 }
 
 void WebHost::take_pace() {
@@ -189,6 +228,7 @@ void WebHost::present(const Picture& picture, std::span<const PixelRect> changed
   export_words();
   if (changed.empty()) return;
   if (recording_) recording_->add_frame(picture, now_s());
+  presented_since_yield_ = true;
   static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // read as x, y, w, h on the page's side
   kiseki_present(picture.data(), &changed.front().x, static_cast<int>(changed.size()),
                  static_cast<double>(g_statements));

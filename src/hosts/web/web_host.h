@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hosts/pictures/gif_plan.h"
+#include "hosts/pointer/pointer_keys.h"
 #include "runtime/host.h"
 #include "hosts/pace/pace.h"
 
@@ -28,8 +29,12 @@ namespace kiseki {
 class WebHost : public Host {
  public:
   WebHost();
-  // The runtime whose pace the page's buttons set.
-  void attach(Runtime& runtime) { runtime_ = &runtime; }
+  // The runtime whose pace the page's buttons set, and whose screen and lesson
+  // the pointer reads.
+  void attach(Runtime& runtime) {
+    runtime_ = &runtime;
+    pointer_.emplace(runtime);
+  }
 
   double now_s() override;
   void sleep_until_s(double time_s) override;
@@ -64,6 +69,10 @@ class WebHost : public Host {
   // What the picture shows in words, and the facts the page announces and
   // sounds, handed to the page with a frame when they changed.
   void export_words();
+  // The canvas's pointer events, in picture coordinates, into PointerKeys; the
+  // screen the program is on to the page (the keypad's labels).
+  void take_pointer();
+  bool type_from_pointer(KeyFifo& keys);
 
   double last_yield_s_ = 0.0;
   Runtime* runtime_ = nullptr;
@@ -73,6 +82,9 @@ class WebHost : public Host {
   const Picture* shown_ = nullptr;  // the picture presented last (the runtime keeps it)
   std::optional<GifPlan> recording_;
   std::string facts_;             // the facts last handed to the page, as JSON
+  std::optional<PointerKeys> pointer_;
+  int screen_shown_ = -1;  // the PointerScreen last handed to the page
+  bool presented_since_yield_ = false;
 };
 
 }  // namespace kiseki
