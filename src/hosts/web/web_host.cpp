@@ -155,7 +155,7 @@ Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statemen
   if (kiseki_key_waiting() == 0 && type_from_pointer(keys)) {
     // A drag types a key at every poll: after a frame the browser still gets
     // its turn, to paint it and to hand over the pointer's next place.
-    if (presented_since_yield_) yield_until(now_s(), false);
+    if (presented_since_yield_) yield_until(now_s(), WakeOn::DeadlineOnly);
   } else if (kiseki_key_waiting() == 0) {
     const bool idle = deadline_s == kForever;
     kiseki_idle(idle ? 1 : 0, static_cast<double>(statements));
