@@ -26,9 +26,8 @@ double Runtime::read_clock() {
   if (replay_active_) {
     const std::vector<double>& values = options_.replay->clock_values;
     if (replay_clock_ == values.size())
-      refuse_replay(message("the program reads the clock ", std::to_string(values.size() + 1),
-                            " times, but the record holds only ", std::to_string(values.size()), " clock value",
-                            values.size() == 1 ? "" : "s"));
+      refuse_replay(message("the program reads clock value #", std::to_string(values.size() + 1),
+                            ", but the record holds ", std::to_string(values.size())));
     value = values[replay_clock_++];
   } else {
     value = host_.clock_value();
