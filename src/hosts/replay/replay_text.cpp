@@ -1,11 +1,14 @@
 #include "hosts/replay/replay_text.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <locale.h>
 
 #include "runtime/keyboard.h"
 
@@ -64,37 +67,65 @@ std::string check_of(std::string_view text) {
   return digits;
 }
 
-// The shortest text that reads back as the same double, without "+".
+// Numbers are written and read in the C locale's form ("." before the fraction),
+// whatever locale the program runs in.
+class CLocaleNumbers {
+ public:
+  CLocaleNumbers() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))) {
+    if (c_ != static_cast<locale_t>(0)) previous_ = uselocale(c_);
+  }
+  ~CLocaleNumbers() {
+    if (c_ == static_cast<locale_t>(0)) return;
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CLocaleNumbers(const CLocaleNumbers&) = delete;
+  CLocaleNumbers& operator=(const CLocaleNumbers&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
+// "1.5e+07" as "1.5e7", "1e-05" as "1e-5".
+std::string without_exponent_padding(std::string text) {
+  const auto e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::string exponent = text.substr(e + 1);
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
+  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+  return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+}
+
+// The shortest text that reads back as the same double, as a fraction or with an
+// exponent, whichever is shorter (the fraction when both are as long). The same
+// loops in every build, so that every host writes the same text.
 std::optional<std::string> clock_text(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  std::string text;
-#if defined(__cpp_lib_to_chars)
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.assign(buffer, result.ptr);
-#else
-  // The browser build's C library writes and reads "." whatever the locale.
-  char buffer[32];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+  const CLocaleNumbers c_locale;
+  char buffer[400];
+  std::optional<std::string> fixed;
+  for (int decimals = 0; decimals <= 345 && !fixed; ++decimals) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    if (std::strtod(buffer, nullptr) == value) fixed = buffer;
+  }
+  std::string scientific;
+  for (int digits = 0; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
     if (std::strtod(buffer, nullptr) == value) break;
   }
-  text = buffer;
-#endif
-  std::erase(text, '+');
-  return text;
+  scientific = without_exponent_padding(buffer);
+  if (fixed && fixed->size() <= scientific.size()) return fixed;
+  return scientific;
 }
 
 bool read_double(std::string_view text, double& value) {
-#if defined(__cpp_lib_to_chars)
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc{} && result.ptr == text.data() + text.size();
-#else
+  const CLocaleNumbers c_locale;
   const std::string copy(text);
   char* end = nullptr;
   value = std::strtod(copy.c_str(), &end);
   return end == copy.c_str() + copy.size();
-#endif
 }
 
 class Reader {
@@ -154,6 +185,13 @@ class Reader {
         if (at_end()) return cut_short("clock values");
         return fail("clock value #" + std::to_string(record_.clock_values.size() + 1) + " " + where() +
                     " is not a number");
+      }
+      // One text for each record: a value in another form than its shortest.
+      const auto shortest = clock_text(value);
+      if (shortest != number) {
+        at_ = start;
+        return fail("clock value #" + std::to_string(record_.clock_values.size() + 1) + " " + where() + " is written " +
+                    std::string(number) + "; a record writes it " + shortest.value_or("?"));
       }
       record_.clock_values.push_back(value);
       if (at_end() || next() != '~') break;
