@@ -15,7 +15,7 @@ ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_FUZZ_PACKAGES[@]}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KISEKI_JOBS:-$(nproc)}"
 
-targets=(keys command_line writers)
+targets=(keys command_line writers replay)
 top=$PWD
 work=$top/build/fuzz
 mkdir -p "$work/findings" "$work/logs"
