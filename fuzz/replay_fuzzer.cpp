@@ -1,8 +1,10 @@
-// The replay record's text, from arbitrary bytes: the parser refuses with a
-// message or accepts, and what it accepts it writes back as the same text; a
-// short accepted record is replayed on the headless host, where it ends (as the
-// record's run or as a bad replay with a message), never hangs and never breaks
-// the program's invariants. Writes no file.
+// The replay record's text, from arbitrary bytes after the first (when that is
+// odd, the text gets the check it needs appended, so that the fuzzer reaches past
+// it): the parser refuses with a message or accepts, and what it accepts it
+// writes back as the same text; a short accepted record is replayed on the
+// headless host, where it ends (as the record's run or as a bad replay with a
+// message), never hangs and never breaks the program's invariants. Writes no
+// file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,10 @@ constexpr std::size_t kLongestReplayed = 160;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1) input += replay_check(input);
+  const std::string_view text = input;
   ReplayParse parsed = parse_replay(text);
   if (!parsed.record) {
     if (parsed.error.empty()) fail("refused without a message", text);

@@ -331,6 +331,8 @@ class Reader {
 
 }  // namespace
 
+std::string replay_check(std::string_view body) { return check_of(body); }
+
 std::optional<std::string> write_replay(const RunRecord& record) {
   if (record.too_long) return std::nullopt;
   std::string text = std::to_string(kReplayVersion) + "_";

@@ -21,6 +21,10 @@ inline constexpr int kReplayVersion = 1;
 // value is not a finite number.
 std::optional<std::string> write_replay(const RunRecord& record);
 
+// The four characters a record's text ends with, from all that comes before
+// them (up to and including the last "_").
+std::string replay_check(std::string_view body);
+
 struct ReplayParse {
   std::optional<RunRecord> record;
   std::string error;  // why the text is refused, when it is
