@@ -277,6 +277,38 @@ TEST(Replay, ARecordMakesTheSameRunAndTheSameRecordAgain) {
   }
 }
 
+// A host that says how many frames it had shown when the replay ended.
+struct FrameCountingHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  void replay_finished(std::uint64_t statements) override {
+    HeadlessHost::replay_finished(statements);
+    frames_at_replay_end = frames();
+    finished = true;
+  }
+  std::uint64_t frames_at_replay_end = 0;
+  bool finished = false;
+};
+
+TEST(Replay, AFastReplayShowsNothingUntilItEndsThenStandsWhereTheRunStood) {
+  for (const RoundTrip& trip : kRoundTrips) {
+    SCOPED_TRACE(trip.what);
+    const RunResult original = run_original(keys_of(trip.keys), trip.clock_values);
+    FrameCountingHost host;
+    RuntimeOptions options;
+    options.replay = record_of(original.record);
+    options.fast_replay = true;
+    Runtime runtime(host, options);
+    const Outcome outcome = runtime.run(BAS_MAIN);
+    // A run that the record's last key ended has no live part after the replay.
+    if (outcome != Outcome::Ended) {
+      EXPECT_TRUE(host.finished);
+      EXPECT_EQ(host.frames_at_replay_end, 0u);
+      EXPECT_EQ(host.frames(), 1u);  // the picture it reached, at the wait after it
+    }
+    expect_same_run(finish(host, runtime, outcome), original, false);
+  }
+}
+
 TEST(Replay, RecordsEachSeedingAndEachKeyWhereItCame) {
   const RunResult run = run_original(keys_of({"1", "DOWN+UP", "9@7", "5", "SPACE", "1@1000"}), {3, 4});
   const RunRecord record = record_of(run.record);

@@ -62,7 +62,7 @@ std::string Runtime::inkey() {
   Host::AfterWait after = Host::AfterWait::Continue;
   double now = host_.now_s();
   const int before = keys_.size();
-  if (dirty_) {
+  if (dirty_ && !fast_forwarding()) {
     if (now < next_frame_s_) {
       // A replay takes no input here: its keys come at a wait with nothing to show.
       if (replay_active_)
@@ -73,6 +73,8 @@ std::string Runtime::inkey() {
     }
     if (dirty_ && now >= next_frame_s_) present(now);
   } else if (!replay_active_ || !replay_at_wait()) {
+    // Nothing shown yet of a fast replay that ends here: show it now.
+    if (dirty_) present(now);
     after = host_.wait_events_until(keys_, detail::statements, kForever);
   }
   note_new_keys(before);

@@ -129,6 +129,8 @@ void Runtime::finish_replay() {
     refuse_replay(message("the record holds ", std::to_string(values), " clock values, but the run read only ",
                           std::to_string(replay_clock_)));
   replay_active_ = false;
+  // The pace counts from here, not from the run's start.
+  if (options_.fast_replay) rebase_pace();
   host_.replay_finished(detail::statements);
 }
 

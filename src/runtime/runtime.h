@@ -46,6 +46,10 @@ struct RuntimeOptions {
   // statement the program never runs, a key the buffer cannot take, a clock value
   // or a key the run never asks for) ends with Outcome::BadReplay.
   std::optional<RunRecord> replay = std::nullopt;
+  // The replay at machine speed: no pace kept and no frame shown until it is
+  // over (a window that opens at the record's state); else at the pace, with
+  // its frames, as the record's run had them.
+  bool fast_replay = false;
 };
 
 namespace detail {
@@ -127,6 +131,7 @@ class Runtime {
 
  private:
   double keep_pace();
+  bool fast_forwarding() const { return replay_active_ && options_.fast_replay; }
   double pace_target_s(std::uint64_t statements) const;
   void present(double now_s);
   void schedule_service();

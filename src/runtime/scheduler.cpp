@@ -21,7 +21,7 @@ void Runtime::schedule_service() {
   // pace is then kept with one sleep instead of many.
   if (pausing_ && pause_last_turn_ >= regular) {
     const std::uint64_t last = regular + (pause_last_turn_ - regular) / kServiceInterval * kServiceInterval;
-    if (dirty_)
+    if (dirty_ && !fast_forwarding())
       while (regular < last && pace_target_s(regular) < next_frame_s_) regular += kServiceInterval;
     else
       regular = last;
@@ -40,8 +40,10 @@ void Runtime::service() {
     host_.pump_events(keys_, detail::statements);
     note_new_keys(before);
   }
-  const double now = keep_pace();
-  if (pausing_ && dirty_ && now >= next_frame_s_) present(now);
+  if (!fast_forwarding()) {
+    const double now = keep_pace();
+    if (pausing_ && dirty_ && now >= next_frame_s_) present(now);
+  }
   schedule_service();
 }
 

@@ -15,17 +15,19 @@ inline constexpr std::string_view kWindowTitle = "kiseki 軌跡";
 inline constexpr int kMaxScale = 8;
 
 inline constexpr std::string_view kWindowUsage =
-    "usage: kiseki [--scale N] [--fullscreen] [--save-dir DIR] [--time N]\n"
+    "usage: kiseki [--scale N] [--fullscreen] [--save-dir DIR] [--time N] [--replay RECORD]\n"
     "       kiseki --help | --version\n"
     "\n"
     "  --scale N       open the window at N times 640 x 400 (1 to 8; default 2 where it fits, else 1)\n"
     "  --fullscreen    start in fullscreen\n"
     "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
     "  --time N        for tests: the clock value that seeds the random figures (default: the time of day)\n"
+    "  --replay RECORD open at the state of a run's record (what F10 copies), then go on live\n"
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
-    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n";
+    "Shift+F12: start / stop recording a GIF; F10: copy the run's record to the clipboard.\n"
+    "Closing the window ends the program.\n";
 
 struct WindowOptions {
   bool help = false;
@@ -34,6 +36,7 @@ struct WindowOptions {
   bool fullscreen = false;
   std::optional<double> clock_value;  // what TIME returns; none: the time of day
   std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
+  std::optional<std::string> replay;    // a run's record to open at (hosts/replay reads it)
 };
 
 struct ParsedOptions {
@@ -54,6 +57,9 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
     } else if (arg == "--save-dir") {
       if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, "--save-dir needs a folder"};
       options.save_dir = std::string(args[++k]);
+    } else if (arg == "--replay") {
+      if (k + 1 == args.size()) return {std::nullopt, "--replay needs a record"};
+      options.replay = std::string(args[++k]);
     } else if (arg == "--scale" || arg == "--time") {
       if (k + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
       const std::string_view value = args[++k];
