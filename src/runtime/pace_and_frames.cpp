@@ -54,7 +54,9 @@ void Runtime::present(double now_s) {
 std::string Runtime::inkey() {
   last_poll_ = detail::statements;
   delivered_since_poll_ = false;
-  if (replay_active_) detail::next_service = std::min(detail::next_service, std::max(replay_due_statement(), detail::statements + 1));
+  // A replayed key after a read is due counted from this poll.
+  if (replay_active_)
+    detail::next_service = std::min(detail::next_service, std::max(replay_due_statement(), detail::statements + 1));
   idle_ = keys_.empty();
   if (!idle_) return std::string(1, keys_.pop());
   // The program is idle, between two finished pictures: show the latest one as
