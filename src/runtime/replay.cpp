@@ -33,9 +33,9 @@ double Runtime::read_clock() {
     value = host_.clock_value();
   }
   if (++recorded_items_ > kMaxRecordedItems)
-    record_.too_long = true;
+    record_too_long_ = true;
   else
-    record_.clock_values.push_back(value);
+    recorded_clocks_.push_back(value);
   return value;
 }
 
@@ -44,26 +44,34 @@ void Runtime::note_new_keys(int before) {
   recorded_items_ += static_cast<std::size_t>(keys_.size() - before);
   if (recorded_items_ > kMaxRecordedItems) {
     // Bounded, however many keys a run takes.
-    record_.too_long = true;
+    record_too_long_ = true;
     return;
   }
-  std::string keys;
-  for (int k = before; k < keys_.size(); ++k) keys += keys_.peek(k);
+  const auto first = static_cast<std::uint32_t>(recorded_keys_.size());
+  for (int k = before; k < keys_.size(); ++k) recorded_keys_ += keys_.peek(k);
+  const auto count = static_cast<std::uint16_t>(keys_.size() - before);
   // After an empty poll every key until the next poll belongs to that wait; at
   // work, keys come after so many statements since the last poll, and those of
   // one service come at once.
-  const std::optional<std::uint64_t> after =
-      idle_ ? std::nullopt : std::optional<std::uint64_t>(detail::statements - last_poll_);
-  if (delivered_since_poll_ && record_.deliveries.back().after_statements == after) {
-    record_.deliveries.back().keys += keys;
+  const std::uint64_t after = idle_ ? 0 : detail::statements - last_poll_;
+  if (delivered_since_poll_ && recorded_deliveries_.back().at_wait == idle_ &&
+      recorded_deliveries_.back().after_statements == after) {
+    recorded_deliveries_.back().key_count = static_cast<std::uint16_t>(recorded_deliveries_.back().key_count + count);
   } else {
-    record_.deliveries.push_back(KeyDelivery{std::move(keys), after});
+    recorded_deliveries_.push_back(RecordedDelivery{after, first, count, idle_});
     delivered_since_poll_ = true;
   }
 }
 
 RunRecord Runtime::record() const {
-  RunRecord record = record_;
+  RunRecord record;
+  record.clock_values = recorded_clocks_;
+  record.deliveries.reserve(recorded_deliveries_.size());
+  for (const RecordedDelivery& delivery : recorded_deliveries_)
+    record.deliveries.push_back(KeyDelivery{
+        recorded_keys_.substr(delivery.first_key, delivery.key_count),
+        delivery.at_wait ? std::nullopt : std::optional<std::uint64_t>(delivery.after_statements)});
+  record.too_long = record_too_long_;
   if (running_ && !idle_ && detail::statements > last_poll_) record.ends_after_statements = detail::statements - last_poll_;
   return record;
 }

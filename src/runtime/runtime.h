@@ -172,8 +172,19 @@ class Runtime {
   // The recorder's view of the run: what it took so far, whether the last poll
   // found the keyboard empty, the statement of that poll, whether the newest
   // delivery came after it.
-  RunRecord record_;
+  // Kept compact, as key storms fill it (record() makes the RunRecord): the
+  // keys back to back, and for each delivery where its keys start and end.
+  struct RecordedDelivery {
+    std::uint64_t after_statements;  // since the last poll; unused at a wait
+    std::uint32_t first_key;
+    std::uint16_t key_count;
+    bool at_wait;
+  };
+  std::vector<double> recorded_clocks_;
+  std::string recorded_keys_;
+  std::vector<RecordedDelivery> recorded_deliveries_;
   std::size_t recorded_items_ = 0;
+  bool record_too_long_ = false;
   bool running_ = false;
   bool idle_ = false;
   std::uint64_t last_poll_ = 0;
