@@ -32,6 +32,9 @@ Runtime::Runtime(Host& host, RuntimeOptions options)
   text_.clear(7);
   pace_base_s_ = host_.now_s();
   replay_active_ = options_.replay.has_value();
+  // The recorder's whole room at once (some 70 kB): a long run never moves it.
+  recorded_deliveries_.reserve(kMaxRecordedItems);
+  recorded_keys_.reserve(kMaxRecordedItems);
 }
 
 Runtime::~Runtime() { g_current = nullptr; }
