@@ -474,6 +474,28 @@ TEST(PlayReplay, ReopensTheRunOfItsStateAndGoesOnWithTheKeys) {
   EXPECT_EQ(read_file(replayed / "plane.pgm"), read_file(original / "plane.pgm"));
 }
 
+TEST(PlayReplay, RecordsTheSameFramesAndGifAsTheRunOfTheKeys) {
+  TemporaryFolder folder;
+  const fs::path original = folder.path() / "original", replayed = folder.path() / "replayed";
+  const std::vector<std::string> keys = {"1", "DOWN", "ENTER", "5", "x", "9@2000000"};
+  std::vector<std::string> args = {"--time", "4", "--gif", (folder.path() / "original.gif").string(),
+                                   "--frames", (original / "frames").string()};
+  args.insert(args.end(), keys.begin(), keys.end());
+  ASSERT_EQ(play(original, args), 0);
+  const std::string record = nlohmann::json::parse(read_file(original / "state.json"))["replay"];
+  ASSERT_EQ(play(replayed, {"--replay", record, "--gif", (folder.path() / "replayed.gif").string(), "--frames",
+                            (replayed / "frames").string()}),
+            0);
+  EXPECT_EQ(read_file(folder.path() / "replayed.gif"), read_file(folder.path() / "original.gif"));
+  std::size_t frames = 0;
+  for (const auto& entry : fs::directory_iterator(original / "frames")) {
+    ++frames;
+    EXPECT_EQ(read_file(replayed / "frames" / entry.path().filename()), read_file(entry.path())) << entry.path();
+  }
+  EXPECT_GT(frames, 100u);
+  EXPECT_EQ(read_file(replayed / "state.json"), read_file(original / "state.json"));
+}
+
 TEST(PlayReplay, HasNoRecordForARunWithForcedRandomValues) {
   TemporaryFolder folder;
   ASSERT_EQ(play(folder.path(), {"--rnd", "0.5,0.5", "1"}), 0);
