@@ -39,6 +39,9 @@ kiseki_headers(kiseki_runtime_headers runtime)
 # The picture types of the runtime (the picture, its rectangles and palette),
 # all that the pictures and the icon may see of it.
 kiseki_headers(kiseki_picture_types runtime/screen.h)
+# A run's record and the key codes it names, all that the replay text may see of
+# the runtime.
+kiseki_headers(kiseki_record_types runtime/run_record.h runtime/keyboard.h)
 # Program control: the program's globals, statements and entry points.
 kiseki_headers(kiseki_control_headers control NEEDS kiseki_runtime_headers)
 # What a host sees of control: the entry points it starts the program at.
@@ -50,6 +53,7 @@ kiseki_headers(kiseki_pace hosts/pace NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_messages_headers hosts/messages)
 kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_pointer_headers hosts/pointer NEEDS kiseki_runtime_headers)
+kiseki_headers(kiseki_replay_headers hosts/replay NEEDS kiseki_record_types)
 kiseki_headers(kiseki_headless_headers hosts/headless NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace kiseki_pointer_headers)
 kiseki_headers(kiseki_web_headers hosts/web NEEDS kiseki_runtime_headers kiseki_pace kiseki_pointer_headers)

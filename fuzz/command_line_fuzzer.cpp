@@ -6,8 +6,9 @@
 // and the value after every --out, --frames or --gif the fuzzer gives is replaced
 // by a path in there (an --out without a value is refused before anything is
 // written). The working folder stays as it is: libFuzzer's paths are relative. Vectors that would run for
-// long are left out: more than kMostArguments arguments, or a key typed after
-// more than kLongestWait statements.
+// long are left out: more than kMostArguments arguments, a key typed after
+// more than kLongestWait statements, or a replay record longer than
+// kLongestReplay characters (a few demonstrations).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr std::size_t kMostArguments = 12;
 constexpr std::uint64_t kLongestWait = 4'000'000;  // a second of the program's time
+constexpr std::size_t kLongestReplay = 40;  // a record of at most a few demonstrations
 
 const std::filesystem::path& sandbox() {
   static const kiseki::fuzz::TemporaryFolder folder;
@@ -64,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The options that take a value, as kiseki-play reads them; those that name
     // a file or folder get one in the sandbox.
     const bool path = arg == "--out" || arg == "--frames" || arg == "--gif";
-    const bool value = arg == "--time" || arg == "--rnd" || arg == "--palette" || arg == "--gif-hold" || arg == "--gif-last";
+    const bool value = arg == "--time" || arg == "--rnd" || arg == "--palette" || arg == "--gif-hold" ||
+                       arg == "--gif-last" || arg == "--replay";
+    if (arg == "--replay" && k + 1 < given.size() && given[k + 1].size() > kLongestReplay) return -1;
     if ((path || value) && k + 1 < given.size()) {
       ++k;
       args.emplace_back(arg == "--out" ? out : arg == "--frames" ? frames : arg == "--gif" ? gif : std::string_view(given[k]));

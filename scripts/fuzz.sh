@@ -18,7 +18,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KISEKI_JOBS:-$(nproc)}"
 
 before=$(tree_snapshot)
-targets=(keys command_line writers)
+targets=(keys command_line writers replay)
 top=$PWD
 work=$top/build/fuzz
 mkdir -p "$work/findings" "$work/logs"

@@ -20,9 +20,10 @@ KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-de
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client libraries for its helpers (closing the
-# window, key storms through XTest). xvfb only recommends the X fonts, without
-# which SDL's message box for a fatal fault cannot open.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev libxtst-dev)
+# window, key storms through XTest), and xclip to read what F10 puts on the
+# clipboard. xvfb only recommends the X fonts, without which SDL's message box
+# for a fatal fault cannot open.
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev libxtst-dev xclip)
 
 # What scripts/package.sh needs besides: dpkg-shlibdeps works out the package's
 # dependencies, and CPack asks `file` which files are programs.

@@ -25,6 +25,7 @@ enum class Outcome {
   Closed,          // the user closed the window
   ScriptFinished,  // a scripted host ran out of input while the program waited
   Fatal,           // a fatal runtime fault; report_fatal() has been called
+  BadReplay,       // the run left the replayed record (Runtime::replay_error() says where)
 };
 
 // Thrown by the runtime, or by a host from within one of its calls, to end the
@@ -83,6 +84,14 @@ class Host {
   // A fatal runtime fault: show `report` to the user; `details` is for the
   // developer (which array, which index). The run ends after this call.
   virtual void report_fatal(std::string_view report, std::string_view details) = 0;
+
+  // While the runtime replays a record (RuntimeOptions::replay) it types the
+  // recorded keys and reads the recorded clock values itself: it calls neither
+  // pump_events() nor wait_events_until() nor clock_value(). The program waited
+  // for a key that the replay then typed:
+  virtual void replay_key_wait() {}
+  // The replay is over at statement `statements`; input is the host's again.
+  virtual void replay_finished(std::uint64_t /*statements*/) {}
 };
 
 }  // namespace kiseki

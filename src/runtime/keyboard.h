@@ -32,6 +32,8 @@ class KeyFifo {
     return key;
   }
   void clear() { head_ = count_ = 0; }
+  // The key `index` places from the front (0: the one pop() returns next).
+  char peek(int index) const { return keys_[static_cast<std::size_t>((head_ + index) % kCapacity)]; }
 
  private:
   std::array<char, kCapacity> keys_{};

@@ -90,7 +90,7 @@ std::string PfINKEY24() { return Runtime::current().inkey(); }
 
 std::string PfCHR24(int code) { return std::string(1, static_cast<char>(code)); }
 
-double PfTIME() { return Runtime::current().host().clock_value(); }
+double PfTIME() { return Runtime::current().read_clock(); }
 
 void PaRandomize(double seed) { Runtime::current().randomize(seed); }
 

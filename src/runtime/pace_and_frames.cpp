@@ -1,5 +1,7 @@
 // Pace and frames: the program's statements against the host's clock, and
 // the finished pictures it shows while it waits.
+#include <algorithm>
+
 #include "runtime/changes.h"
 #include "runtime/runtime.h"
 
@@ -50,20 +52,34 @@ void Runtime::present(double now_s) {
 }
 
 std::string Runtime::inkey() {
-  if (!keys_.empty()) return std::string(1, keys_.pop());
+  last_poll_ = detail::statements;
+  delivered_since_poll_ = false;
+  // A replayed key after a read is due counted from this poll.
+  if (replay_active_)
+    detail::next_service = std::min(detail::next_service, std::max(replay_due_statement(), detail::statements + 1));
+  idle_ = keys_.empty();
+  if (!idle_) return std::string(1, keys_.pop());
   // The program is idle, between two finished pictures: show the latest one as
   // soon as a frame is due, else sleep until input comes.
   Host::AfterWait after = Host::AfterWait::Continue;
   double now = host_.now_s();
-  if (dirty_) {
+  const int before = keys_.size();
+  if (dirty_ && !fast_forwarding()) {
     if (now < next_frame_s_) {
-      after = host_.wait_events_until(keys_, detail::statements, next_frame_s_);
+      // A replay takes no input here: its keys come at a wait with nothing to show.
+      if (replay_active_)
+        host_.sleep_until_s(next_frame_s_);
+      else
+        after = host_.wait_events_until(keys_, detail::statements, next_frame_s_);
       now = host_.now_s();
     }
     if (dirty_ && now >= next_frame_s_) present(now);
-  } else {
+  } else if (!replay_active_ || !replay_at_wait()) {
+    // Nothing shown yet of a fast replay that ends here: show it now.
+    if (dirty_) present(now);
     after = host_.wait_events_until(keys_, detail::statements, kForever);
   }
+  note_new_keys(before);
   rebase_pace();
   if (after == Host::AfterWait::EndRun) {
     stop_requested_ = true;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "runtime/raster.h"
@@ -30,6 +31,10 @@ Runtime::Runtime(Host& host, RuntimeOptions options)
   detail::next_service = 0;
   text_.clear(7);
   pace_base_s_ = host_.now_s();
+  replay_active_ = options_.replay.has_value();
+  // The recorder's whole room at once (some 70 kB): a long run never moves it.
+  recorded_deliveries_.reserve(kMaxRecordedItems);
+  recorded_keys_.reserve(kMaxRecordedItems);
 }
 
 Runtime::~Runtime() { g_current = nullptr; }
@@ -40,12 +45,31 @@ Runtime& Runtime::current() {
 }
 
 Outcome Runtime::run(void (*program)()) {
+  running_ = true;
+  Outcome outcome = Outcome::Ended;
   try {
     program();
-    return Outcome::Ended;
   } catch (const ProgramStop& stop) {
-    return stop.outcome;
+    outcome = stop.outcome;
   }
+  running_ = false;
+  // The program ended (or faulted) with the replay still going: fine only when
+  // the record has nothing left, its last key having ended the run.
+  if (replay_active_ && (outcome == Outcome::Ended || outcome == Outcome::Fatal)) {
+    const RunRecord& replay = *options_.replay;
+    const bool keys_left = replay_delivery_ < replay.deliveries.size();
+    if (keys_left || replay.ends_after_statements || replay_clock_ < replay.clock_values.size()) {
+      replay_error_ = outcome == Outcome::Ended ? "the program ended" : "the program stopped at a fatal fault";
+      replay_error_.append(" before the record's ");
+      if (keys_left)
+        replay_error_.append("key delivery #").append(std::to_string(replay_delivery_ + 1));
+      else
+        replay_error_.append(replay.ends_after_statements ? "end" : "last clock value");
+      return Outcome::BadReplay;
+    }
+    replay_active_ = false;
+  }
+  return outcome;
 }
 
 Picture Runtime::picture() const {

@@ -8,6 +8,7 @@
 // where the runtime counts statements, keeps pace, takes input from the host and
 // shows frames.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runtime/keyboard.h"
 #include "runtime/module.h"
 #include "runtime/random.h"
+#include "runtime/run_record.h"
 #include "runtime/screen.h"
 #include "runtime/sng.h"
 
@@ -38,6 +40,16 @@ struct RuntimeOptions {
   // once; false: every turn goes through the per-statement check (the same
   // statements, frames and pictures, only slower: for tests that compare both).
   bool bulk_delay_loops = true;
+  // A record to replay from the start: its clock values are what TIME returns and
+  // its keys are typed where they were typed (run_record.h); where it ends, input
+  // and the clock are the host's again. A run that leaves it (a key due at a
+  // statement the program never runs, a key the buffer cannot take, a clock value
+  // or a key the run never asks for) ends with Outcome::BadReplay.
+  std::optional<RunRecord> replay = std::nullopt;
+  // The replay at machine speed: no pace kept and no frame shown until it is
+  // over (a window that opens at the record's state); else at the pace, with
+  // its frames, as the record's run had them.
+  bool fast_replay = false;
 };
 
 namespace detail {
@@ -78,6 +90,12 @@ class Runtime {
   // The picture as a viewer would see it now: the plane with the texts over it.
   Picture picture() const;
   KeyFifo& keys() { return keys_; }
+  // The run so far as a record: replayed from the start it makes this same run.
+  // Taken while the program works (in a demonstration), it says how far.
+  RunRecord record() const;
+  bool replaying() const { return replay_active_; }
+  // Why a run ended with Outcome::BadReplay.
+  const std::string& replay_error() const { return replay_error_; }
   // Pace control: statements per second of host time.
   void set_statements_per_second(double rate);
   double statements_per_second() const { return rate_; }
@@ -85,6 +103,7 @@ class Runtime {
   // --- Used by the operations below.
   void service();
   std::string inkey();
+  double read_clock();
   [[noreturn]] void fault(const std::string& details);
   void touch() { dirty_ = true; }
   // The texts changed: the next frame looks at every tile.
@@ -116,10 +135,19 @@ class Runtime {
 
  private:
   double keep_pace();
+  bool fast_forwarding() const { return replay_active_ && options_.fast_replay; }
   double pace_target_s(std::uint64_t statements) const;
   void present(double now_s);
   void schedule_service();
   void rebase_pace();
+  // The recorder: the keys that entered the buffer since it held `before`.
+  void note_new_keys(int before);
+  // The replay: what is due at a service, at an empty poll, and when.
+  void replay_at_service();
+  bool replay_at_wait();
+  std::uint64_t replay_due_statement() const;
+  void finish_replay();
+  [[noreturn]] void refuse_replay(const std::string& why);
 
   Host& host_;
   RuntimeOptions options_;
@@ -145,6 +173,31 @@ class Runtime {
   double rate_ = kStatementsPerSecond;
   double pace_base_s_ = 0.0;
   std::uint64_t pace_base_statements_ = 0;
+  // The recorder's view of the run: what it took so far, whether the last poll
+  // found the keyboard empty, the statement of that poll, whether the newest
+  // delivery came after it.
+  // Kept compact, as key storms fill it (record() makes the RunRecord): the
+  // keys back to back, and for each delivery where its keys start and end.
+  struct RecordedDelivery {
+    std::uint64_t after_statements;  // since the last poll; unused at a wait
+    std::uint32_t first_key;
+    std::uint16_t key_count;
+    bool at_wait;
+  };
+  std::vector<double> recorded_clocks_;
+  std::string recorded_keys_;
+  std::vector<RecordedDelivery> recorded_deliveries_;
+  std::size_t recorded_items_ = 0;
+  bool record_too_long_ = false;
+  bool running_ = false;
+  bool idle_ = false;
+  std::uint64_t last_poll_ = 0;
+  bool delivered_since_poll_ = false;
+  // The replay: the next clock value and key delivery of options_.replay.
+  bool replay_active_ = false;
+  std::size_t replay_clock_ = 0;
+  std::size_t replay_delivery_ = 0;
+  std::string replay_error_;
 };
 
 // --- The operations.

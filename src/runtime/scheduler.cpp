@@ -12,7 +12,8 @@ void detail::service() { Runtime::current().service(); }
 
 void Runtime::schedule_service() {
   std::uint64_t regular = detail::statements + kServiceInterval;
-  const std::uint64_t wished = std::max(host_.next_pump_statement(), detail::statements + 1);
+  const std::uint64_t wished =
+      std::max(replay_active_ ? replay_due_statement() : host_.next_pump_statement(), detail::statements + 1);
   // In a delay loop counted in bulk the program draws nothing, so the services
   // on the way have nothing to do but keep pace: the next one that matters is
   // where a frame falls due at the pace, or the loop's last, whichever comes
@@ -20,7 +21,7 @@ void Runtime::schedule_service() {
   // pace is then kept with one sleep instead of many.
   if (pausing_ && pause_last_turn_ >= regular) {
     const std::uint64_t last = regular + (pause_last_turn_ - regular) / kServiceInterval * kServiceInterval;
-    if (dirty_)
+    if (dirty_ && !fast_forwarding())
       while (regular < last && pace_target_s(regular) < next_frame_s_) regular += kServiceInterval;
     else
       regular = last;
@@ -33,9 +34,16 @@ void Runtime::service() {
     --detail::statements;  // the statement that would have run next did not
     throw ProgramStop{Outcome::ScriptFinished};
   }
-  host_.pump_events(keys_, detail::statements);
-  const double now = keep_pace();
-  if (pausing_ && dirty_ && now >= next_frame_s_) present(now);
+  if (replay_active_) replay_at_service();
+  if (!replay_active_) {
+    const int before = keys_.size();
+    host_.pump_events(keys_, detail::statements);
+    note_new_keys(before);
+  }
+  if (!fast_forwarding()) {
+    const double now = keep_pace();
+    if (pausing_ && dirty_ && now >= next_frame_s_) present(now);
+  }
   schedule_service();
 }
 

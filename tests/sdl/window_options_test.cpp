@@ -81,6 +81,8 @@ TEST(WindowOptions, ReadsEveryOption) {
   EXPECT_FALSE(none.options->high_contrast);
 
   EXPECT_FALSE(none.options->save_dir);
+  EXPECT_FALSE(none.options->replay);
+  EXPECT_EQ(parse({"--replay", "1_3_1__abcd"}).options->replay, "1_3_1__abcd");
 
   const ParsedOptions all = parse({"--scale", "3", "--fullscreen", "--time", "4242.5", "--save-dir", "/tmp/class 3"});
   ASSERT_TRUE(all.options) << all.error;
@@ -99,6 +101,7 @@ TEST(WindowOptions, RefusesBadArguments) {
       {"--scale"}, {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--scale", "1.5"},
       {"--time"},  {"--time", ""},   {"--time", "nan"}, {"--time", "5s"}, {"--frobnicate"}, {"1"},
       {"--save-dir"}, {"--save-dir", ""}, {"--contrast"}, {"--contrast", "max"}, {"--contrast", ""},
+      {"--replay"},
   };
   for (const auto& args : refused) {
     const ParsedOptions parsed = parse(args);

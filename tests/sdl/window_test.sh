@@ -4,8 +4,9 @@
 # kiseki-play renders for the same keys, and every picture pixel must be a whole
 # square block of window pixels, also after whole demonstrations of frames that
 # send only what changed, resized in the middle. Then the pace keys in the title
-# bar, saving pictures and recordings, closing the window, the program's own end,
-# key storms, a fatal fault and the command line.
+# bar, saving pictures and recordings, the run's record (F10, --replay), closing
+# the window, the program's own end, key storms, a fatal fault and the command
+# line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE KEY-STORM HOLD-LATER-CONNECTIONS
 set -uo pipefail
@@ -358,6 +359,58 @@ fi
 stop
 report "F12 saves the picture, Shift+F12 records a GIF, and neither reaches the program"
 
+# --- A run's record: F10 puts it on the clipboard (the title bar says so), the
+# same text as kiseki-play's record for the same keys and clock; the window
+# opened with --replay shows kiseki-play's picture for it at once and goes on
+# live. A record copied in the middle of a demonstration opens there and runs on
+# to kiseki-play's picture of the finished sweep.
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+record_of() { sed -n 's/^  "replay": "\(.*\)",\{0,1\}$/\1/p' "$1/state.json"; }
+rm -rf "$work/expected" "$work/more" "$work/swept" "$work/middle"
+"$play" --time 5 --out "$work/expected" 3 UP RIGHT RIGHT >/dev/null 2>&1
+"$play" --time 5 --out "$work/more" 3 UP RIGHT RIGHT LEFT >/dev/null 2>&1
+expected_record=$(record_of "$work/expected")
+copied=''
+if start --time 5; then
+  type_keys 3 Up Right Right F10
+  if title_is "kiseki 軌跡 (記録をクリップボードにコピーしました)"; then
+    copied=$(clipboard)
+    [ "$copied" = "$expected_record" ] || detail="the clipboard holds '$copied', kiseki-play's record is '$expected_record'"
+  fi
+fi
+stop
+if [ -z "$detail" ] && start --replay "$copied"; then
+  shows "$work/expected/screen.png" && type_keys Left && shows "$work/more/screen.png"
+fi
+stop
+report "F10 copies kiseki-play's record of the run; --replay opens at its picture and goes on"
+
+"$play" --time 5 --out "$work/swept" 1 5 ENTER >/dev/null 2>&1
+if start --time 5; then
+  type_keys 1 5 Return
+  sleep 1.5
+  type_keys F10
+  if title_is "kiseki 軌跡 (記録をクリップボードにコピーしました)"; then
+    copied=$(clipboard)
+    case $copied in
+      1_5_15E__*) detail="the record '$copied' has no end in the middle of the sweep" ;;
+      1_5_15E_[1-9]*_*) ;;
+      *) detail="the record '$copied' is not the run's" ;;
+    esac
+  fi
+fi
+stop
+if [ -z "$detail" ]; then
+  "$play" --out "$work/middle" --replay "$copied" >/dev/null 2>&1 || detail="kiseki-play refuses '$copied'"
+  differ=$(compare -metric AE "$work/middle/screen.png" "$work/swept/screen.png" null: 2>&1)
+  [ -z "$detail" ] && [ "$differ" != 0 ] && detail="kiseki-play's replay of '$copied' differs in $differ pixels"
+fi
+if [ -z "$detail" ] && start --replay "$copied"; then
+  shows "$work/swept/screen.png"
+fi
+stop
+report "a record copied in the middle of a demonstration opens there and runs on"
+
 # --- Ending: closing the window at once with status 0, idle or busy; the
 # program's own end with status 0.
 for row in "at the menu|" "after a demonstration's start|1 5 Return"; do
@@ -541,7 +594,11 @@ report "a fatal fault shows its report and ends with status 2"
 "$kiseki" --version | grep -qx 'kiseki [0-9.]*' || detail="--version shows no version"
 "$kiseki" --scale 9 2>/dev/null
 [ $? -eq 64 ] || detail="--scale 9 is not refused with status 64"
-report "--help, --version and a refused argument"
+refusal=$("$kiseki" --replay 1_5_3__zzzz 2>&1)
+[ $? -eq 64 ] || detail="a bad record is not refused with status 64"
+[ "$refusal" = "kiseki: --replay: the record's check does not match: it was changed or cut short" ] ||
+  detail="a bad record is refused with '$refusal'"
+report "--help, --version, a refused argument and a refused record"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

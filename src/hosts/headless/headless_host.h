@@ -25,6 +25,12 @@ class HeadlessHost : public Host {
   void present(const Picture& picture, std::span<const PixelRect> changed) override;
   double clock_value() override { return clock_value_; }
   void report_fatal(std::string_view report, std::string_view details) override;
+  // A replayed wait is marked like a scripted one; the script's keys come after
+  // the replay, a timed first one counted from where the replay ended.
+  void replay_key_wait() override {
+    if (on_key_wait) on_key_wait();
+  }
+  void replay_finished(std::uint64_t statements) override { typed_at_ = statements; }
 
   // Called with every presented frame (now_s() is its time).
   std::function<void(const Picture&)> on_frame;

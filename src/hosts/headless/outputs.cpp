@@ -60,7 +60,7 @@ std::string plane_pgm(const Plane& plane) {
   return pgm;
 }
 
-std::string state_json(const Runtime& runtime, bool ended) {
+std::string state_json(const Runtime& runtime, bool ended, const std::optional<std::string>& replay) {
   Json state = Json::object();
   state["ended"] = ended;
   state["statements"] = runtime.statements();
@@ -92,6 +92,7 @@ std::string state_json(const Runtime& runtime, bool ended) {
   }
   state["text"] = std::move(text);
   state["colors"] = std::move(colours);
+  state["replay"] = replay ? Json(*replay) : Json(nullptr);
   const Description description = describe(view_of(runtime));
   state["description"] = Json{{"ja", description.ja}, {"en", description.en}};
   return layout(state);

@@ -18,6 +18,7 @@
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_image.h"
 #include "hosts/pictures/whole_file.h"
+#include "hosts/replay/replay_text.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kUsage = to_translate(
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
-    "                   [--contrast normal|high] [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]] [KEY...]\n"
+    "                   [--contrast normal|high] [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]]\n"
+    "                   [--replay RECORD] [KEY...]\n"
     "       kiseki-play --help | --version\n");
 
 constexpr const char* kHelp = to_translate(
@@ -43,12 +45,13 @@ constexpr const char* kHelp = to_translate(
     "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (0 to 3600, default 0.5)\n"
     "  --gif-last S     seconds the last frame is shown (0 to 3600, default 3)\n"
     "  --gif-once       play the GIF once instead of over and over\n"
+    "  --replay RECORD  make the run of a record (state.json's \"replay\"), then go on with the KEYs\n"
     "\n"
     "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
     "once; K@N types K once N statements (at most 10000000000) have run since the previous key.\n"
     "Every file is written whole under a temporary name and then renamed into place.\n"
     "Exit status: 0; 1 when a file cannot be written (the message names it); 2 on a fatal\n"
-    "runtime fault (the report on stderr); 64 on bad arguments.\n");
+    "runtime fault (the report on stderr); 64 on bad arguments or a record it cannot replay.\n");
 
 bool parse_double(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -115,7 +118,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       continue;
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
-        arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last") {
+        arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last" || arg == "--replay") {
       if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
       if (arg == "--time" && !parse_double(value, clock_value))
@@ -130,6 +133,14 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
         if (!parse_double(value, seconds) || !(seconds >= 0 && seconds <= kMaxGifSeconds))
           return usage_error(err, filled(translated("%s needs a number of seconds from 0 to %s"),
                                          {arg, std::to_string(static_cast<int>(kMaxGifSeconds))}));
+      }
+      if (arg == "--replay") {
+        ReplayParse parsed = parse_replay(value);
+        if (!parsed.record) {
+          err << "kiseki-play: --replay: " << parsed.error << "\n";
+          return kExitUsage;
+        }
+        options.replay = std::move(parsed.record);
       }
       if (arg == "--palette") {
         const auto named = palette_named(value);
@@ -149,6 +160,10 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   }
   // White paper has its own dark colours; the contrast chooses the screen's.
   const Palette palette = print_palette ? kPrintPalette : screen_palette;
+
+  // A record carries clock values, not RND's: it could not make such a run again.
+  if (options.replay && !options.forced_rnd.empty()) return usage_error(err, translated("--rnd cannot go with --replay"));
+  const bool reproducible = options.forced_rnd.empty();
 
   // Every file or folder that could not be written, each named on a line of its
   // own. After a frame fails no more frames are tried; the other files still are.
@@ -179,9 +194,15 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   };
   Runtime runtime(host, options);
   const Outcome outcome = runtime.run(BAS_MAIN);
+  if (outcome == Outcome::BadReplay) {
+    // Not the record's run: nothing of it is written as if it were.
+    err << "kiseki-play: --replay: " << runtime.replay_error() << "\n";
+    return kExitUsage;
+  }
 
   if (out_ok) {
-    write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended));
+    const auto replay = reproducible ? write_replay(runtime.record()) : std::nullopt;
+    write(out_dir / "state.json", state_json(runtime, outcome == Outcome::Ended, replay));
     write(out_dir / "screen.png", encode_png(runtime.picture(), palette));
     write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/icon/icon.h"
+#include "hosts/replay/replay_text.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/pointer_events.h"
 #include "hosts/sdl/window_layout.h"
@@ -166,6 +167,10 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         if (!repeat) save((key.mod & KMOD_SHIFT) != 0);
         return false;
       }
+      if (key.scancode == SDL_SCANCODE_F10) {
+        if (!repeat) copy_record();
+        return false;
+      }
       if (key.scancode == SDL_SCANCODE_F5 || key.scancode == SDL_SCANCODE_F6) {
         if (!repeat) step_pace(key.scancode == SDL_SCANCODE_F5 ? slower_pace(pace_step_) : faster_pace(pace_step_));
         return false;
@@ -312,6 +317,17 @@ void SdlHost::save(bool recording_key) {
   else
     note_ = saver_.start_recording(last_, now_s());
   if (saver_.recording() && !recording_key) note_ = "録画中; " + note_;
+  update_title();
+}
+
+void SdlHost::copy_record() {
+  const std::optional<std::string> record = runtime_ != nullptr ? write_replay(runtime_->record()) : std::nullopt;
+  if (!record)
+    note_ = "記録が長すぎてコピーできません";
+  else if (SDL_SetClipboardText(record->c_str()) != 0)
+    note_ = "記録をコピーできません";
+  else
+    note_ = "記録をクリップボードにコピーしました";
   update_title();
 }
 

@@ -67,6 +67,8 @@ class SdlHost : public Host {
   void toggle_fullscreen();
   void step_pace(int step);
   void save(bool recording_key);
+  // F10: the run's record, as text, onto the clipboard; the title says so.
+  void copy_record();
   void update_title();
   void update_frame_interval();
   void release();

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "hosts/messages/messages.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_main.h"
+#include "hosts/replay/replay_text.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/runtime.h"
 
@@ -41,15 +43,20 @@ bool shows_a_window(const char* driver) {
   return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
-int run(const kiseki::WindowOptions& options, void (*program)()) {
+int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_options, void (*program)()) {
   std::FILE* log = open_frame_log();
   int status = 0;
   try {
     kiseki::SdlHost host(options);
     host.log_to(log);
-    kiseki::Runtime runtime(host);
+    kiseki::Runtime runtime(host, std::move(runtime_options));
     host.attach(runtime);
-    status = runtime.run(program) == kiseki::Outcome::Fatal ? kExitFatal : 0;
+    const kiseki::Outcome outcome = runtime.run(program);
+    status = outcome == kiseki::Outcome::Fatal ? kExitFatal : 0;
+    if (outcome == kiseki::Outcome::BadReplay) {
+      std::fprintf(stderr, "kiseki: --replay: %s\n", runtime.replay_error().c_str());
+      status = kExitUsage;
+    }
   } catch (const std::runtime_error& error) {
     complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}));
     status = kExitCannotStart;
@@ -78,6 +85,19 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
     return 0;
   }
 
+  // A window that opens at a record's state: the record replayed at machine
+  // speed, then the run goes on live.
+  kiseki::RuntimeOptions runtime_options;
+  if (parsed.options->replay) {
+    kiseki::ReplayParse record = kiseki::parse_replay(*parsed.options->replay);
+    if (!record.record) {
+      std::fprintf(stderr, "kiseki: --replay: %s\n", record.error.c_str());
+      return kExitUsage;
+    }
+    runtime_options.replay = std::move(record.record);
+    runtime_options.fast_replay = true;
+  }
+
   SDL_SetMainReady();
   // The window's own framebuffer, without GL behind it: a software GL alone costs
   // about a hundred megabytes.
@@ -93,7 +113,7 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
     complain(kiseki::translated("cannot open the window: no X or Wayland display could be opened"));
     return kExitCannotStart;
   }
-  const int status = run(*parsed.options, program);
+  const int status = run(*parsed.options, std::move(runtime_options), program);
   SDL_Quit();
   return status;
 }

@@ -17,6 +17,7 @@ inline constexpr int kMaxScale = 8;
 
 inline constexpr std::string_view kWindowUsage = to_translate(
     "usage: kiseki [--scale N] [--fullscreen] [--contrast normal|high] [--save-dir DIR] [--time N]\n"
+    "              [--replay RECORD]\n"
     "       kiseki --help | --version\n"
     "\n"
     "  --scale N       open the window at N times 640 x 400 (1 to 8; default: the largest whole\n"
@@ -25,10 +26,12 @@ inline constexpr std::string_view kWindowUsage = to_translate(
     "  --contrast high lighter colours on the same black: texts 4.5:1, figures 3:1 (default normal)\n"
     "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
     "  --time N        for tests: the clock value that seeds the random figures (default: the time of day)\n"
+    "  --replay RECORD open at the state of a run's record (what F10 copies), then go on live\n"
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
-    "Shift+F12: start / stop recording a GIF. Closing the window ends the program.\n"
+    "Shift+F12: start / stop recording a GIF; F10: copy the run's record to the clipboard.\n"
+    "Closing the window ends the program.\n"
     "Mouse and touch: drag a lesson's point, tap it for a trace mark or elsewhere to send\n"
     "it there; tap a menu item, or the answer at the end confirmation.\n");
 
@@ -40,6 +43,7 @@ struct WindowOptions {
   bool high_contrast = false;  // the lighter palette of hosts/pictures/palette.h
   std::optional<double> clock_value;  // what TIME returns; none: the time of day
   std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
+  std::optional<std::string> replay;    // a run's record to open at (hosts/replay reads it)
 };
 
 struct ParsedOptions {
@@ -64,6 +68,9 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
     } else if (arg == "--save-dir") {
       if (k + 1 == args.size() || args[k + 1].empty()) return {std::nullopt, translated("--save-dir needs a folder")};
       options.save_dir = std::string(args[++k]);
+    } else if (arg == "--replay") {
+      if (k + 1 == args.size()) return {std::nullopt, translated("--replay needs a record")};
+      options.replay = std::string(args[++k]);
     } else if (arg == "--scale" || arg == "--time") {
       if (k + 1 == args.size()) return {std::nullopt, filled(translated("%s needs a value"), {arg})};
       const std::string_view value = args[++k];
