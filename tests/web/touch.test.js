@@ -203,14 +203,17 @@ test('on a touch screen 全画面 keeps the keypad', async () => {
 
 // Every button of the page at least 44 x 44 CSS pixels, and 8 pixels or more
 // from every other.
-for (const [width, height] of [[390, 844], [820, 1180], [1920, 1080]]) {
+for (const [width, height] of [[390, 844], [844, 390], [820, 1180], [1920, 1080]]) {
   test(`${width} x ${height}: every target at least 44 x 44, 8 pixels apart`, async () => {
     const { context, page } = await touchPage(width, height);
     try {
       const boxes = await page.evaluate(() => [...document.querySelectorAll('button')]
         .filter((b) => b.offsetParent !== null)
-        .map((b) => { const r = b.getBoundingClientRect(); return { name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
+        .map((b) => { const r = b.getBoundingClientRect(); return { id: b.id, name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
       assert.ok(boxes.length >= 17, `${boxes.length} buttons`);
+      const measured = new Set(boxes.map((b) => b.id));
+      for (const id of ['fullscreen', 'describe', 'sound', 'furigana', 'contrast', 'language', 'save-picture', 'record', 'print'])
+        assert.ok(measured.has(id), `#${id} not shown, so not measured`);
       let smallest = Infinity, nearest = Infinity;
       for (const a of boxes) {
         smallest = Math.min(smallest, a.right - a.left, a.bottom - a.top);
