@@ -37,7 +37,7 @@
   const PAGE_WORDS = [
     ['h1', 'text', 'kiseki 軌跡 ― 点の軌跡を学ぶ', 'kiseki: learning loci of points'],
     ['#screen', 'aria-label', '軌跡の図', 'The locus figure'],
-    ['#view-tools', 'aria-label', '表示', 'View'],
+    ['#view-tools', 'aria-label', '表示と説明', 'View and description'],
     ['#fullscreen', 'text', '全画面', 'Full screen'],
     ['#pace-label', 'text', '速さ', 'Speed'],
     ['#export', 'aria-label', '保存と印刷', 'Save and print'],
@@ -51,7 +51,6 @@
     ['#keypad [data-key="31"]', 'aria-label', '下', 'Down'],
     ['#keypad [data-key="28"]', 'aria-label', '右', 'Right'],
     ['#again', 'text', 'もう一度', 'Once more'],
-    ['#access-tools', 'aria-label', '説明と音', 'Description and sound'],
     ['#describe', 'text', '説明', 'Describe'],
     ['#sound', 'text', '音', 'Sound'],
     ['#furigana', 'text', 'よみがな', 'Readings'],
@@ -368,7 +367,12 @@
       const element = document.querySelector(selector);
       if (!element) continue;
       const text = en ? english : ja;
-      if (where === 'text') element.textContent = text;
+      if (where === 'text') {
+        // A keypad key keeps, after its name, its note of what it does here.
+        const name = element.firstChild;
+        if (name?.nodeType === Node.TEXT_NODE && element.firstElementChild) name.nodeValue = text;
+        else element.textContent = text;
+      }
       else element.setAttribute(where, text);
     }
     // The language button speaks the language it offers.

@@ -509,8 +509,8 @@ test('keyboard users: Tab reaches the tools, the focus shows, a focused tool kee
     });
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), { name: '全画面', outline: true });
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
+    // 全画面 heads the view tools (説明 音 よみがな English コントラスト); the pace comes next.
+    for (let step = 0; step < 7; ++step) await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), { name: '½×', outline: true });
     const idle = await page.evaluate(() => window.kiseki.idleCount);
     await page.keyboard.press('Enter');

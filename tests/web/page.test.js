@@ -115,7 +115,7 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
     { width: 1180, height: 820, ratio: 2, scale: 3 },
     { width: 1024, height: 768, ratio: 1, css: 1016 },  // 1x: 640 of 1016
     { width: 1024, height: 768, ratio: 2, scale: 3 },  // beside: 2
-    { width: 1366, height: 768, ratio: 1, css: 1100.8 },  // the height decides
+    { width: 1366, height: 768, ratio: 1, css: 1090, beside: true },  // below, the tools take two rows: 1017.6
     { width: 1366, height: 768, ratio: 2, scale: 3 },
     { width: 1920, height: 1080, ratio: 1, scale: 2 },
     { width: 1920, height: 1080, ratio: 2, scale: 5 },
@@ -124,7 +124,7 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
     { width: 2000, height: 1100, ratio: 1, css: 1632 },  // 2x: 1280 of 1992
     { width: 1000, height: 800, ratio: 1.5, scale: 2 },
     // Too small for the picture at 1 pixel a pixel: smaller, all of it shown.
-    { width: 500, height: 400, ratio: 1, css: 256 },
+    { width: 500, height: 400, ratio: 1, css: 224, beside: true },  // below: 172.8
   ];
   for (const { width, height, ratio, scale, css, beside = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {

@@ -13,12 +13,12 @@ const web = require('./support.js');
 
 const shared = web.sharedServerAndBrowser();
 
-async function touchPage(width, height, ratio = 2) {
+async function touchPage(width, height, ratio = 2, query = '') {
   const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${shared.server.url}?time=0`);
+  await page.goto(`${shared.server.url}?time=0${query}`);
   await web.waitIdle(page);
   const cdp = await context.newCDPSession(page);
   return { context, page, cdp, errors };
@@ -203,14 +203,19 @@ test('on a touch screen 全画面 keeps the keypad', async () => {
 
 // Every button of the page at least 44 x 44 CSS pixels, and 8 pixels or more
 // from every other.
-for (const [width, height] of [[390, 844], [820, 1180], [1920, 1080]]) {
-  test(`${width} x ${height}: every target at least 44 x 44, 8 pixels apart`, async () => {
-    const { context, page } = await touchPage(width, height);
+// In both languages: the English names are longer.
+for (const [width, height, lang] of [[390, 844, 'ja'], [844, 390, 'ja'], [820, 1180, 'ja'], [1920, 1080, 'ja'],
+                                     [390, 844, 'en'], [844, 390, 'en'], [1920, 1080, 'en']]) {
+  test(`${width} x ${height}, ${lang}: every target at least 44 x 44, 8 pixels apart`, async () => {
+    const { context, page } = await touchPage(width, height, 2, `&lang=${lang}`);
     try {
       const boxes = await page.evaluate(() => [...document.querySelectorAll('button')]
         .filter((b) => b.offsetParent !== null)
-        .map((b) => { const r = b.getBoundingClientRect(); return { name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
+        .map((b) => { const r = b.getBoundingClientRect(); return { id: b.id, name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
       assert.ok(boxes.length >= 17, `${boxes.length} buttons`);
+      const measured = new Set(boxes.map((b) => b.id));
+      for (const id of ['fullscreen', 'describe', 'sound', 'furigana', 'contrast', 'language', 'save-picture', 'record', 'print'])
+        assert.ok(measured.has(id), `#${id} not shown, so not measured`);
       let smallest = Infinity, nearest = Infinity;
       for (const a of boxes) {
         smallest = Math.min(smallest, a.right - a.left, a.bottom - a.top);
@@ -223,7 +228,7 @@ for (const [width, height] of [[390, 844], [820, 1180], [1920, 1080]]) {
           assert.ok(gap >= 8 - 1 / 64, `${a.name} and ${b.name} ${gap} pixels apart`);
         }
       }
-      console.log(`# ${width} x ${height}: ${boxes.length} targets, the smallest side ${smallest} px, the nearest two ${nearest} px apart`);
+      console.log(`# ${width} x ${height}, ${lang}: ${boxes.length} targets, the smallest side ${smallest} px, the nearest two ${nearest} px apart`);
     } finally {
       await context.close();
     }
