@@ -44,6 +44,11 @@ class SdlHost : public Host {
   double clock_value() override;
   void report_fatal(std::string_view report, std::string_view details) override;
 
+  // At the end of the run: saves a recording still running (or one not yet
+  // saved). Returns "" if there is none left unsaved, else why it could not be
+  // saved, which a message box has shown then.
+  std::string save_recording_at_end();
+
  private:
   // Handles one event; returns true if it put a key into `keys`. Throws
   // ProgramStop{Outcome::Closed} when the window is closed.
@@ -58,6 +63,10 @@ class SdlHost : public Host {
   void toggle_fullscreen();
   void step_pace(int step);
   void save(bool recording_key);
+  void show_note(std::string note, double now);
+  // The title at `now`: a note that has had its time goes, a recording that
+  // reached the longest length is stopped and saved.
+  void keep_title(double now);
   void update_title();
   void update_frame_interval();
   void release();
@@ -84,7 +93,10 @@ class SdlHost : public Host {
   bool shown_ = false;                // a picture has been presented
   std::vector<SDL_Rect> updates_;
   PictureSaver saver_;                // F12 and Shift+F12
-  std::string note_;                  // what the title bar says about them
+  SaveNote note_;                     // what the title bar says about them
+  std::string title_;                 // the title as last set
+  std::optional<double> title_changes_at_s_;  // when the note fades
+  bool ended_ = false;                // save_recording_at_end has said what became of it
   InputWait input_wait_{nullptr};
 };
 
