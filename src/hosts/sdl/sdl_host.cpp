@@ -12,6 +12,7 @@
 #include "hosts/icon/icon.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/window_layout.h"
+#include "hosts/sdl/window_manager.h"
 #include "hosts/sdl/window_scaler.h"
 
 namespace kiseki {
@@ -272,6 +273,26 @@ void SdlHost::update_frame_interval() {
 }
 
 void SdlHost::toggle_fullscreen() {
+  if (!has_window_manager(window_)) {
+    // No one to ask: the window itself covers the display, or goes back.
+    if (covering_) {
+      SDL_SetWindowSize(window_, covering_->w, covering_->h);
+      SDL_SetWindowPosition(window_, covering_->x, covering_->y);
+      covering_.reset();
+    } else {
+      SDL_Rect display;
+      const int index = SDL_GetWindowDisplayIndex(window_);
+      if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+      SDL_Rect windowed;
+      SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+      covering_ = windowed;
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    show_all(true);
+    return;
+  }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   show_all(true);

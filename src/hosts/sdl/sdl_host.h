@@ -96,6 +96,7 @@ class SdlHost : public Host {
   SaveNote note_;                     // what the title bar says about them
   std::string title_;                 // the title as last set
   std::optional<double> title_changes_at_s_;  // when the note fades
+  std::optional<SDL_Rect> covering_;  // with no window manager: the window's place before it covered the display
   bool ended_ = false;                // save_recording_at_end has said what became of it
   InputWait input_wait_{nullptr};
 };
