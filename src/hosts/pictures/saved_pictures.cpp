@@ -111,6 +111,8 @@ std::string PictureSaver::write(std::string_view extension, std::span<const unsi
 std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, kScreenPalette)); }
 
 std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
+  if (recording()) return "録画中";
+  if (unsaved()) return stop_recording(time_s);  // never dropped for a new one
   recording_ = std::make_unique<GifStream>(folder_, kScreenPalette);
   recording_start_s_ = time_s;
   recording_->add_frame(shown, time_s);
@@ -127,8 +129,7 @@ std::string PictureSaver::stop_recording(double time_s) {
 }
 
 std::string PictureSaver::recording_key(const Picture& shown, double time_s) {
-  if (recording_) return stop_recording(time_s);
-  return start_recording(shown, time_s);
+  return recording_ ? stop_recording(time_s) : start_recording(shown, time_s);
 }
 
 }  // namespace kiseki

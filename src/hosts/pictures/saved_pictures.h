@@ -50,6 +50,8 @@ class PictureSaver {
   // Each returns what the title bar says about it: where the file went, or why
   // it could not be written. `shown` is the picture the window shows now.
   std::string save_picture(const Picture& shown);
+  // Starts a recording with the picture shown (while one not yet saved is
+  // kept, tries to save that one instead).
   std::string start_recording(const Picture& shown, double time_s);
   // Ends the recording and saves it; a recording whose save failed is kept and
   // saved again by the next call (into the same folder, under a new name).

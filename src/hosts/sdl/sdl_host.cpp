@@ -308,13 +308,11 @@ void SdlHost::step_pace(int step) {
 
 void SdlHost::save(bool recording_key) {
   const double now = now_s();
-  if (!recording_key)
+  if (!recording_key) {
     show_note(saver_.save_picture(last_), now);
-  else if (saver_.recording() || saver_.unsaved())
-    show_note(saver_.stop_recording(now), now);
-  else {
-    saver_.start_recording(last_, now);
-    show_note("", now);  // the title says 録画中 while it runs
+  } else {
+    std::string note = saver_.recording_key(last_, now);
+    show_note(saver_.recording() ? "" : std::move(note), now);  // the title says 録画中 while it runs
   }
 }
 
