@@ -240,7 +240,9 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
   const { page, errors } = await web.openPage(context, shared.server.url);
   try {
     await page.waitForFunction(() => window.kiseki.exportReady);
-    const keys = ['1', 'DOWN', 'DOWN', 'RIGHT', 'UP', 'LEFT'];
+    // In the lesson: each key moves the figure, a small change.
+    await web.typeKeys(page, ['1']);
+    const keys = ['DOWN', 'DOWN', 'RIGHT', 'UP', 'LEFT', 'LEFT'];
     await page.click('#record');
     for (const key of keys) {
       await web.typeKeys(page, [key]);
@@ -249,7 +251,7 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
     const whileRecording = await page.evaluate(() => window.posted.slice());
     assert.equal(whileRecording[0].step, 'begin');
     const blocks = whileRecording.filter((message) => message.step === 'block');
-    assert.ok(blocks.length >= keys.length, `${blocks.length} blocks handed on before the stop, for ${keys.length} keys`);
+    assert.ok(blocks.length >= 2, `${blocks.length} blocks handed on before the stop`);
     assert.equal(blocks[0].bytes, 640 * 400, 'the first block is the whole picture');
     for (const [k, block] of blocks.slice(1).entries())
       assert.ok(block.bytes < 640 * 400 / 4, `block ${k + 2} holds ${block.bytes} bytes, not just the rectangle that changed`);
@@ -257,9 +259,16 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
     const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
+    // The images settle two frames behind (the one shown may still grow
+    // longer): the stop hands on the last two, every other went before it.
+    const atStop = (await page.evaluate(() => window.posted.slice())).slice(whileRecording.length);
+    assert.deepEqual(atStop.map((message) => message.step), ['block', 'block', 'end']);
+    assert.equal(blocks.length + 2, frames.length, 'a block for each image of the file');
     const shown = withoutRepeats(frames.map((frame) => frame.rgb));
-    const expected = withoutRepeats(play(keys).frames);
-    assert.equal(shown.length, expected.length, 'the frames kiseki-play presents');
+    const all = withoutRepeats(play(['1', ...keys]).frames);
+    const lesson = play(['1']).picture;
+    const expected = all.slice(all.findIndex((rgb) => rgb.equals(lesson)));
+    assert.equal(shown.length, expected.length, 'the frames kiseki-play presents from the lesson\'s picture on');
     shown.forEach((rgb, k) => sameRgb(rgb, expected[k], `frame ${k + 1}`));
     assert.equal(await page.textContent('#export-status'), `保存しました: ${download.suggestedFilename()}`);
     assert.deepEqual(errors, []);
@@ -268,35 +277,35 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
   }
 });
 
-test('a reload or a close while 録画 runs asks first and offers to save it', async () => {
+test('a reload while 録画 runs asks first and offers to save the recording', async () => {
   const { page, errors } = await openPage();
   try {
     await page.click('#record');
     await web.typeKeys(page, ['1', 'DOWN']);
-    const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
-      const type = dialog.type();
+    let dialogs = [];
+    page.on('dialog', async (dialog) => {
+      dialogs.push(dialog.type());
       await dialog.dismiss();  // stays on the page
-      resolve(type);
-    }));
-    await page.close({ runBeforeUnload: true });
-    assert.equal(await asked, 'beforeunload');
-    assert.equal(page.isClosed(), false, 'the page stays');
+    });
+    // (Chromium runs no beforeunload for Playwright's page.close; a reload, as
+    // the teacher's F5, does.)
+    await page.evaluate(() => { location.reload(); });
+    await page.waitForFunction(() => document.getElementById('export-status').textContent !== '録画中');
+    assert.deepEqual(dialogs, ['beforeunload']);
     assert.equal(await page.textContent('#export-status'), '録画中: 録画 を押すと保存します');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
     assert.match(download.suggestedFilename(), /^kiseki-\d{8}-\d{6}\.gif$/);
     const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
     sameRgb(frames[frames.length - 1].rgb, play(['1', 'DOWN']).picture, 'the recording kept');
 
-    // Once it is saved, nothing is left to lose: the page closes unasked.
-    let dialogs = 0;
-    page.on('dialog', (dialog) => { dialogs += 1; dialog.accept(); });
-    const closed = new Promise((resolve) => page.once('close', resolve));
-    await page.close({ runBeforeUnload: true });
-    await closed;
-    assert.equal(dialogs, 0);
+    // Once it is saved, nothing is left to lose: the page reloads unasked.
+    dialogs = [];
+    await Promise.all([page.waitForEvent('load'), page.evaluate(() => { location.reload(); })]);
+    await web.waitIdle(page);
+    assert.deepEqual(dialogs, []);
     assert.deepEqual(errors, []);
   } finally {
-    if (!page.isClosed()) await page.close();
+    await page.close();
   }
 });
 

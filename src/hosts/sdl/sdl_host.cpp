@@ -307,6 +307,7 @@ void SdlHost::step_pace(int step) {
 }
 
 void SdlHost::save(bool recording_key) {
+  log_event(recording_key ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
   const double now = now_s();
   if (!recording_key) {
     show_note(saver_.save_picture(last_), now);
@@ -314,6 +315,7 @@ void SdlHost::save(bool recording_key) {
     std::string note = saver_.recording_key(last_, now);
     show_note(saver_.recording() ? "" : std::move(note), now);  // the title says 録画中 while it runs
   }
+  log_event("saved", saver_.recording() ? 1 : 0);
 }
 
 void SdlHost::show_note(std::string note, double now) {

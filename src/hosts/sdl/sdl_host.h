@@ -32,7 +32,8 @@ class SdlHost : public Host {
   // The runtime whose pace the pace keys set.
   void attach(Runtime& runtime) { runtime_ = &runtime; }
   // Writes a line for every presented frame and every key to `log` (for
-  // benchmarks): the wall-clock time in seconds since 1970 and what happened.
+  // benchmarks): the wall-clock time in seconds since 1970 and what happened
+  // (F12 and Shift+F12 and when their saving is done as well).
   void log_to(std::FILE* log) { log_ = log; }
 
   double now_s() override;
