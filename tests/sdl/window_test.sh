@@ -5,7 +5,8 @@
 # square block of window pixels, also after whole demonstrations of frames that
 # send only what changed, resized in the middle. Then the pace keys in the title
 # bar, saving pictures and recordings, closing the window, the program's own end,
-# key storms, a fatal fault and the command line.
+# key storms, the title's note fading, a hang-up, recordings on a full disk, F11
+# with no window manager, a fatal fault and the command line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE KEY-STORM HOLD-LATER-CONNECTIONS
 set -uo pipefail

@@ -70,6 +70,12 @@ SdlHost::SdlHost(const WindowOptions& options)
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
+  if (options.fullscreen && !has_window_manager(window_)) {
+    // No one took the request: the window covers the display itself.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, kPlaneWidth * scale, kPlaneHeight * scale);
+    toggle_fullscreen();
+  }
   input_wait_ = InputWait(window_);
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
