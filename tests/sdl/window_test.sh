@@ -592,6 +592,16 @@ fi
 stop
 report "F11 with no window manager: the window covers the display, and F11 again puts it back"
 
+if start --time 5 --fullscreen; then
+  type_keys 1
+  if size_is 1920x1080 && shows "$work/expected/screen.png"; then
+    type_keys F11
+    size_is 1280x800 && shows "$work/expected/screen.png"
+  fi
+fi
+stop
+report "--fullscreen with no window manager: the window covers the display, F11 puts it at 2x"
+
 # --- A fatal fault: a program that indexes DA past its bound, run in the same
 # window host. The report in a message box captioned with the title, status 2.
 expected_report='続行不可能なエラーが発生しました KISEKI.BAS [1140行]'
