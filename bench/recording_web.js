@@ -14,8 +14,8 @@ const web = require('../tests/web/support.js');
 
 const minutes = Number(process.env.KISEKI_BENCH_MINUTES || 10);
 
-// The resident memory of a process and all its descendants, in kB.
-function treeRssKb(pid) {
+// Each process's children.
+function childrenOf() {
   const children = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -26,6 +26,12 @@ function treeRssKb(pid) {
       children.get(parent).push(Number(entry));
     } catch { /* gone meanwhile */ }
   }
+  return children;
+}
+
+// The resident memory of a process and all its descendants, in kB.
+function treeRssKb(pid) {
+  const children = childrenOf();
   let total = 0;
   const walk = (p) => {
     try {
@@ -39,21 +45,33 @@ function treeRssKb(pid) {
 }
 
 async function open(server) {
+  const before = new Set(childrenOf().get(process.pid) || []);
   const browser = await web.launch();
+  const browserPid = (childrenOf().get(process.pid) || []).find((pid) => !before.has(pid));
   const { page } = await web.openPage(browser, server.url);
+  page.on('crash', () => console.error('the page crashed'));
   await page.waitForFunction(() => window.kiseki.exportReady);
   const steps = await page.evaluate(() => window.kiseki.paceNames);
   await page.evaluate((k) => window.kiseki.setPace(k), steps.length - 1);  // 4x
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const heapMb = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1048576;
-  const rssMb = () => treeRssKb(browser.process().pid) / 1024;
+  const rssMb = () => treeRssKb(browserPid) / 1024;
   let running = true;
+  // As bench/recording.sh types them into the window: a lesson, its
+  // demonstration, 3 s for it at 4x, the end confirmation's 9.
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const demonstrations = (async () => {
     while (running) {
       for (const lesson of ['1', '2', '3']) {
         if (!running) break;
-        await web.typeKeys(page, [lesson, '5', 'ENTER', '9']);
+        for (const key of [lesson, '5', 'Enter']) {
+          await page.keyboard.press(key);
+          await pause(150);
+        }
+        await pause(3000);
+        await page.keyboard.press('9');
+        await pause(500);
       }
     }
   })();
@@ -67,6 +85,8 @@ async function open(server) {
   try {
     await recording.page.click('#record');
     console.log('minute  without recording: RSS, JS heap   recording: RSS, JS heap   (MB)');
+    console.log(`${'0'.padStart(6)}  ${plain.rssMb().toFixed(1).padStart(18)}, ${(await plain.heapMb()).toFixed(1).padStart(7)}` +
+                `   ${recording.rssMb().toFixed(1).padStart(14)}, ${(await recording.heapMb()).toFixed(1).padStart(7)}`);
     for (let minute = 1; minute <= minutes; ++minute) {
       await new Promise((resolve) => setTimeout(resolve, 60000));
       console.log(`${String(minute).padStart(6)}  ${plain.rssMb().toFixed(1).padStart(18)}, ${(await plain.heapMb()).toFixed(1).padStart(7)}` +

@@ -53,7 +53,9 @@ SdlHost::SdlHost(const WindowOptions& options)
     scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? opening_scale(usable.w, usable.h) : 1;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // With no window manager to ask, the window covers the display itself, once it is there.
+  const bool cover_display = options.fullscreen && !display_has_window_manager();
+  if (options.fullscreen && !cover_display) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   title_ = window_title(pace_step_);
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlaneWidth * scale,
                              kPlaneHeight * scale, flags);
@@ -70,12 +72,7 @@ SdlHost::SdlHost(const WindowOptions& options)
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  if (options.fullscreen && !has_window_manager(window_)) {
-    // No one took the request: the window covers the display itself.
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, kPlaneWidth * scale, kPlaneHeight * scale);
-    toggle_fullscreen();
-  }
+  if (cover_display) toggle_fullscreen();
   input_wait_ = InputWait(window_);
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();

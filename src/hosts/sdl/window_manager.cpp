@@ -3,13 +3,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
-namespace kiseki {
+#include <string_view>
 
-bool has_window_manager(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+namespace kiseki {
+namespace {
+
+bool announced_on_root(Display* display) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
   Atom type = None;
@@ -20,6 +19,25 @@ bool has_window_manager(SDL_Window* window) {
                                         &format, &count, &left, &data);
   const bool announced = status == Success && type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
+  return announced;
+}
+
+}  // namespace
+
+bool has_window_manager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  return announced_on_root(info.info.x11.display);
+}
+
+bool display_has_window_manager() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return true;
+  const bool announced = announced_on_root(display);
+  XCloseDisplay(display);
   return announced;
 }
 

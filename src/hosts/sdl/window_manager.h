@@ -10,5 +10,8 @@ namespace kiseki {
 // False only on X11 with no window manager running (none has announced itself
 // on the root window, as the EWMH asks of every one).
 bool has_window_manager(SDL_Window* window);
+// The same before there is a window: asks the display SDL's X11 driver would
+// open, through a connection of its own.
+bool display_has_window_manager();
 
 }  // namespace kiseki
