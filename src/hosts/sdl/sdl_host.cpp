@@ -83,7 +83,8 @@ SdlHost::SdlHost(const WindowOptions& options)
 SdlHost::~SdlHost() {
   // A recording still running when the window closes is kept (when the run
   // ended without save_recording_at_end).
-  if (saver_.recording() || (saver_.unsaved() && !ended_)) std::fprintf(stderr, "kiseki: %s\n", saver_.stop_recording(now_s()).c_str());
+  if (saver_.recording() || (saver_.unsaved() && !ended_))
+    std::fprintf(stderr, "kiseki: %s\n", saver_.stop_recording(now_s()).c_str());
   release();
 }
 
