@@ -3,12 +3,11 @@
 // itself: 画像を保存 is kiseki-play's 4-bit indexed PNG, whose scanlines the
 // page only deflates (CompressionStream);
 // 録画's GIF is planned by the host from the frames it presents (pictures,
-// delays, rectangles, colour table, transparency) and the page only LZW-encodes
-// its blocks (gifenc), keeping the shorter of the two a block may offer.
+// delays, rectangles, colour table, transparency) as they come, and a worker
+// (gif_worker.js) only LZW-encodes its blocks (gifenc), keeping the shorter of
+// the two a block may offer.
 // 印刷 shows the picture alone on white paper, in the print palette the host
 // hands the page. The program never sees these buttons.
-import { GIFEncoder } from './gifenc.esm.js';
-
 const WIDTH = 640, HEIGHT = 400;
 
 const kiseki = window.kiseki;
@@ -47,74 +46,79 @@ async function savePicture() {
   download(new Blob([png], { type: 'image/png' }), name);
 }
 
-// The writer of the host's GIF plan (library_kiseki.js calls it while the host
-// stops a recording): the colour table with the first block, which covers the
-// whole picture, then each block where it lies. gifenc writes every image at
-// the top left corner, so the position is set in the image descriptor that
-// follows the 8 bytes of the graphic control extension.
-function gifWriter() {
-  const gif = GIFEncoder();
-  let table = null, depth = 2, repeat = 0, first = true;
-  // gifenc takes the delay in milliseconds and rounds it to hundredths.
-  const options = (delay, transparentIndex, palette) => ({
-    palette, colorDepth: depth, delay: delay * 10, repeat, dispose: 1,
-    transparent: transparentIndex >= 0, transparentIndex: Math.max(0, transparentIndex),
-  });
-  const encoded = (slots, rect, delay, transparentIndex) => {
-    const scratch = GIFEncoder({ auto: false });
-    scratch.writeFrame(slots, rect.w, rect.h, options(delay, transparentIndex));
-    const bytes = scratch.bytes();
-    bytes.set([rect.x & 0xff, rect.x >> 8, rect.y & 0xff, rect.y >> 8], 9);
-    return bytes;
+// 録画's writer while it runs (library_kiseki.js calls it from the host): the
+// host's GIF plan goes block by block to the encoding worker, each block
+// copied out of the program's memory (the views last only for the call) and
+// handed over, not copied again. The worker answers the end with the file.
+function recordingWriter(name) {
+  const worker = new Worker(new URL('./gif_worker.js', import.meta.url), { type: 'module' });
+  worker.onmessage = ({ data }) => {
+    worker.terminate();
+    download(new Blob([data.bytes], { type: 'image/gif' }), name);
+    status.textContent = `${writer.before}保存しました: ${name}`;
   };
-  return {
-    bytes: null,
+  worker.onerror = (event) => {
+    worker.terminate();
+    status.textContent = `保存できません: ${event.message || 'the encoder stopped'}`;
+  };
+  const writer = {
+    before: '',  // what the status says ahead of where the file went
     begin(rgb, bits, loop) {
-      table = rgb.map((c) => [c >>> 16, (c >>> 8) & 0xff, c & 0xff]);
-      depth = Math.max(2, bits);  // GIF's shortest LZW code size
-      repeat = loop ? 0 : -1;
+      worker.postMessage({ step: 'begin', rgb, bits, loop });
     },
     block(rect, delay, opaque, transparent, seeThrough) {
-      if (first) {
-        // The palette goes with the first image only: with a later one gifenc
-        // would write it again as the image's own.
-        gif.writeFrame(opaque, rect.w, rect.h, options(delay, -1, table));
-        first = false;
-        return;
-      }
-      let best = encoded(opaque, rect, delay, -1);
-      if (transparent >= 0) {
-        const other = encoded(seeThrough, rect, delay, transparent);
-        if (other.length < best.length) best = other;
-      }
-      gif.stream.writeBytesView(best);
+      const own = opaque.slice();
+      const ownSeeThrough = seeThrough ? seeThrough.slice() : null;
+      worker.postMessage({ step: 'block', rect, delay, opaque: own, transparent, seeThrough: ownSeeThrough },
+                         ownSeeThrough ? [own.buffer, ownSeeThrough.buffer] : [own.buffer]);
     },
     end() {
-      gif.finish();
-      this.bytes = gif.bytes();
+      worker.postMessage({ step: 'end' });
     },
   };
+  return writer;
+}
+
+// A recording stops and is saved by itself at this length.
+const LONGEST_RECORDING_MS = 30 * 60 * 1000;
+let recordingLimit = null;
+
+function startRecording() {
+  recording = true;
+  kiseki.gifWriter = recordingWriter(timestampedName('.gif'));
+  kiseki.module.startRecording();
+  recordButton.setAttribute('aria-pressed', 'true');
+  status.textContent = '録画中';
+  recordingLimit = setTimeout(() => {
+    if (!recording) return;
+    kiseki.gifWriter.before = '録画は30分で止めました; ';
+    stopRecording();
+  }, LONGEST_RECORDING_MS);
+}
+
+function stopRecording() {
+  recording = false;
+  clearTimeout(recordingLimit);
+  recordButton.setAttribute('aria-pressed', 'false');
+  status.textContent = '保存しています…';
+  kiseki.module.stopRecording();
+  kiseki.gifWriter = null;
 }
 
 function toggleRecording() {
   if (!kiseki.module) return;
-  if (!recording) {
-    kiseki.module.startRecording();
-    recording = true;
-    recordButton.setAttribute('aria-pressed', 'true');
-    status.textContent = '録画中';
-    return;
-  }
-  recording = false;
-  recordButton.setAttribute('aria-pressed', 'false');
-  const writer = gifWriter();
-  kiseki.gifWriter = writer;
-  kiseki.module.stopRecording();
-  kiseki.gifWriter = null;
-  const name = timestampedName('.gif');
-  download(new Blob([writer.bytes], { type: 'image/gif' }), name);
-  status.textContent = `保存しました: ${name}`;
+  if (recording) stopRecording();
+  else startRecording();
 }
+
+// A reload or a closed tab would lose a running recording: the browser asks
+// first, and the page says how to keep it.
+window.addEventListener('beforeunload', (event) => {
+  if (!recording) return;
+  event.preventDefault();
+  event.returnValue = '';
+  status.textContent = '録画中: 録画 を押すと保存します';
+});
 
 // The picture in the print palette, in the image the print style sheet shows
 // alone.

@@ -2,6 +2,8 @@
 // command line, the pace steps and the title bar.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -131,6 +133,36 @@ TEST(PaceSteps, TitleNamesThePaceOnlyWhileItIsNot1xAndANoteOnSavedFiles) {
   EXPECT_EQ(window_title(4), "kiseki 軌跡 (速さ 4×)");
   EXPECT_EQ(window_title(kNormalPace, "録画中"), "kiseki 軌跡 (録画中)");
   EXPECT_EQ(window_title(3, "保存しました: /a/b.png"), "kiseki 軌跡 (速さ 2×) (保存しました: /a/b.png)");
+}
+
+TEST(SaveNote, ANoteLastsAFewSecondsUnlessARecordingIsLeftUnsaved) {
+  struct Case {
+    const char* name;
+    double now_s;  // the note was shown at 100 s
+    bool recording, unsaved;
+    std::string_view text;
+    std::optional<double> changes_at_s;
+  };
+  const std::string_view saved = "保存しました: /a/b.png";
+  const std::vector<Case> cases = {
+      {"just saved", 100.0, false, false, saved, 100.0 + kSaveNoteLasts_s},
+      {"still there", 100.0 + kSaveNoteLasts_s - 0.01, false, false, saved, 100.0 + kSaveNoteLasts_s},
+      {"gone", 100.0 + kSaveNoteLasts_s, false, false, "", std::nullopt},
+      {"recording on", 101.0, true, false, "録画中; 保存しました: /a/b.png", 100.0 + kSaveNoteLasts_s},
+      {"recording, the note gone", 200.0, true, false, "録画中", std::nullopt},
+      {"a recording not saved keeps its note", 500.0, false, true,
+       "保存しました: /a/b.png; Shift+F12 でもう一度保存", std::nullopt},
+  };
+  SaveNote note;
+  note.show(std::string(saved), 100.0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(note.text(c.now_s, c.recording, c.unsaved), c.text) << c.name;
+    EXPECT_EQ(note.changes_at_s(c.now_s, c.unsaved), c.changes_at_s) << c.name;
+  }
+  EXPECT_EQ(SaveNote{}.text(0.0, false, false), "") << "nothing shown yet";
+  note.show("", 700.0);
+  EXPECT_EQ(note.text(700.0, true, false), "録画中");
+  EXPECT_EQ(note.changes_at_s(700.0, false), std::nullopt) << "an empty note never changes the title";
 }
 
 }  // namespace

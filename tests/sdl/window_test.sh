@@ -5,8 +5,9 @@
 # square block of window pixels, also after whole demonstrations of frames that
 # send only what changed, resized in the middle. Then the pace keys in the title
 # bar, saving pictures and recordings, the run's record (F10, --replay), closing
-# the window, the program's own end, key storms, a fatal fault and the command
-# line.
+# the window, the program's own end, key storms, the title's note fading, a
+# hang-up, recordings on a full disk, F11 with no window manager, a fatal fault
+# and the command line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE KEY-STORM HOLD-LATER-CONNECTIONS
 set -uo pipefail
@@ -17,6 +18,7 @@ passed=0 failed=0
 
 cleanup() {
   [ -n "$kiseki_pid" ] && kill "$kiseki_pid" 2>/dev/null
+  [ -n "${mounted:-}" ] && umount -l "$mounted" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -552,6 +554,191 @@ fi
 stop
 report "an arrow held through the demonstration: the demonstration as ever, answers, closes"
 asan_extra=''
+
+# --- The title's note on a saved file lasts a few seconds; then the title is
+# as it was, also while the program waits for a key with nothing to draw.
+saves="$work/saves"
+rm -rf "$saves"
+if start --time 5 --save-dir "$saves"; then
+  type_keys F12
+  if appears png && title_is "kiseki 軌跡 (保存しました: $file)"; then
+    sleep 6
+    title_is "kiseki 軌跡"
+  fi
+fi
+stop
+report "the title's note on a saved file goes after a few seconds"
+
+title_matches() {  # title_matches REGEX: the title bar matches REGEX within 2 s
+  local title=''
+  for _ in $(seq 20); do
+    title=$(xdotool getwindowname "$window")
+    [[ $title =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  detail="title '$title' does not match '$1'"
+  return 1
+}
+
+gif_ends_with() {  # gif_ends_with GIF PNG: the GIF has at least two frames, the last PNG's picture
+  rm -f "$work"/gif-*.png
+  convert "$1" -coalesce "$work/gif-%03d.png"
+  local frames last differ
+  frames=$(ls "$work"/gif-*.png 2>/dev/null | wc -l)
+  last=$(ls "$work"/gif-*.png 2>/dev/null | tail -1)
+  differ=$(compare -metric AE "$last" "$2" null: 2>&1)
+  if [ "$frames" -lt 2 ]; then
+    detail="the GIF has $frames frames"
+  elif [ "$differ" != 0 ]; then
+    detail="the GIF's last frame differs from kiseki-play's in $differ pixels"
+  fi
+  [ -z "$detail" ]
+}
+
+message_box_ends_it() {  # a message box shows within 5 s; Return closes it and kiseki ends, status in $status
+  local box=''
+  for _ in $(seq 100); do
+    box=$(xwininfo -root -children | awk '/"kiseki 軌跡"/ { print $1 }' | while read -r id; do
+      [ $((id)) -ne "$window" ] && echo "$id"
+    done | head -1)
+    [ -n "$box" ] && break
+    sleep 0.05
+  done
+  if [ -z "$box" ]; then
+    detail="no message box"
+    return 1
+  fi
+  # A box just made may not take the key yet: Return until it goes.
+  for _ in $(seq 25); do
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    sleep 0.2
+    if ! running; then
+      wait "$kiseki_pid"
+      status=$? kiseki_pid=''
+      return 0
+    fi
+  done
+  detail="still running 5 s after its message box"
+  return 1
+}
+
+# --- A hang-up (the terminal closed) ends the window as SIGTERM does: the
+# recording is saved, status 0.
+rm -rf "$work/lesson"
+"$play" --time 5 --out "$work/lesson" 1 >/dev/null 2>&1
+saves="$work/hangup"
+if start --time 5 --save-dir "$saves"; then
+  type_keys shift+F12 1
+  if title_is "kiseki 軌跡 (録画中)" && shows "$work/lesson/screen.png"; then
+    kill -HUP "$kiseki_pid"
+    if ends_within 5; then
+      if [ "$status" -ne 0 ]; then
+        detail="exit status $status"
+      elif appears gif; then
+        gif_ends_with "$file" "$work/lesson/screen.png"
+      fi
+    fi
+  fi
+fi
+stop
+report "SIGHUP saves the recording and ends with status 0"
+
+# --- A recording is never lost while the window is open: on a full disk
+# Shift+F12 says why it cannot be saved and keeps it, and once there is room the
+# next Shift+F12 saves it into the same folder. Closing the window with a
+# recording that cannot be saved shows a message box and ends with status 1.
+# The full disk is a small tmpfs, which only root may mount.
+full="$work/full" mounted=''
+mkdir -p "$full"
+if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  mounted=$full
+  saves="$full/saves"
+  mkdir -p "$saves"
+  fill() { head -c 1M /dev/zero >"$full/filler" 2>/dev/null; }
+  fill
+  no_room="^kiseki 軌跡 \(保存できません: cannot write $saves/kiseki-[0-9-]*\.gif: No space left on device; Shift\+F12 でもう一度保存\)$"
+  if start --time 5 --save-dir "$saves"; then
+    type_keys shift+F12 1
+    if title_is "kiseki 軌跡 (録画中)" && shows "$work/lesson/screen.png"; then
+      type_keys shift+F12
+      if title_matches "$no_room"; then
+        if [ -n "$(ls "$saves")" ]; then
+          detail="a file shows in the folder: $(ls "$saves")"
+        else
+          rm -f "$full/filler"
+          type_keys shift+F12
+          appears gif && title_is "kiseki 軌跡 (保存しました: $file)" && gif_ends_with "$file" "$work/lesson/screen.png"
+        fi
+      fi
+    fi
+  fi
+  stop
+  report "on a full disk a recording is kept, and saved by Shift+F12 once there is room"
+
+  rm -rf "${saves:?}"/* "$saves"/.[!.]*
+  fill
+  if start --time 5 --save-dir "$saves"; then
+    type_keys shift+F12 1
+    if title_is "kiseki 軌跡 (録画中)"; then
+      "$close_window" "$window"
+      if message_box_ends_it; then
+        if [ "$status" -ne 1 ]; then
+          detail="exit status $status"
+        elif ! grep -q 'No space left on device' "$work/kiseki.out"; then
+          detail="stderr does not say why"
+        elif [ -n "$(ls -A "$saves")" ]; then
+          detail="files left in the folder: $(ls -A "$saves")"  # the hidden part too
+        fi
+      fi
+    fi
+  fi
+  stop
+  report "closing the window with a recording a full disk refuses: a message box, then status 1"
+  umount -l "$full"
+  mounted=''
+else
+  echo "skip a recording on a full disk: cannot mount a small tmpfs here (needs root)"
+fi
+
+# --- F11 on a display with no window manager (as this one): no one to ask for
+# fullscreen, so the window covers the display itself, the picture whole at the
+# larger scale; F11 again puts it back as it was.
+size_is() {  # size_is WxH: the window's size within 2 s
+  local size=''
+  for _ in $(seq 20); do
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$size" = "$1" ] && return 0
+    sleep 0.1
+  done
+  detail="the window is $size, not $1"
+  return 1
+}
+rm -rf "$work/expected" "$work/turned"
+"$play" --time 5 --out "$work/expected" 1 >/dev/null 2>&1
+"$play" --time 5 --out "$work/turned" 1 DOWN >/dev/null 2>&1
+if start --time 5; then
+  type_keys 1
+  if size_is 1280x800 && shows "$work/expected/screen.png"; then
+    type_keys F11
+    if size_is 1920x1080 && shows "$work/expected/screen.png"; then
+      type_keys F11
+      size_is 1280x800 && type_keys Down && shows "$work/turned/screen.png"
+    fi
+  fi
+fi
+stop
+report "F11 with no window manager: the window covers the display, and F11 again puts it back"
+
+if start --time 5 --fullscreen; then
+  type_keys 1
+  if size_is 1920x1080 && shows "$work/expected/screen.png"; then
+    type_keys F11
+    size_is 1280x800 && shows "$work/expected/screen.png"
+  fi
+fi
+stop
+report "--fullscreen with no window manager: the window covers the display, F11 puts it at 2x"
 
 # --- A fatal fault: a program that indexes DA past its bound, run in the same
 # window host. The report in a message box captioned with the title, status 2.

@@ -180,13 +180,14 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
         const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
         assert.ok(Math.abs(total - (stopMs - startMs)) <= 20, `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms`);
 
-        // Planned as kiseki-play plans its GIFs, by the same code: one colour
-        // table of the colours in use, each image the rectangle that changed,
-        // unchanged pixels transparent where that is smaller; about as small.
+        // Planned as kiseki-play plans its GIFs, by the same code: each image
+        // the rectangle that changed, unchanged pixels transparent where that
+        // is smaller; about as small. Encoded as it runs, its one colour table
+        // is fixed at the start: the screen palette's 16 colours.
         const reference = playGif(keys);
-        assert.ok(gifBytes.length <= reference.length * 1.1, `${gifBytes.length} bytes against kiseki-play's ${reference.length}`);
-        const structure = gifStructure(gifBytes), written = gifStructure(reference);
-        assert.ok(structure.table.equals(written.table), 'the colour table of kiseki-play\'s GIF');
+        assert.ok(gifBytes.length <= reference.length * 1.25, `${gifBytes.length} bytes against kiseki-play's ${reference.length}`);
+        const structure = gifStructure(gifBytes);
+        assert.ok(structure.table.equals(web.readPng(play(['1']).png).palette), 'the screen palette as the colour table');
         assert.equal(structure.images.length, frames.length);
         structure.images.forEach((image, k) => {
           const rect = { x: image.x, y: image.y, w: image.w, h: image.h };
@@ -219,6 +220,95 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
   }
 });
 
+// The blocks the page hands its encoding worker, as they go: the worker's
+// postMessage watched from the start of the page.
+function watchWorkers() {
+  window.posted = [];
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    postMessage(message, transfer) {
+      const bytes = (message.opaque ? message.opaque.byteLength : 0) + (message.seeThrough ? message.seeThrough.byteLength : 0);
+      window.posted.push({ step: message.step, bytes });
+      super.postMessage(message, transfer);
+    }
+  };
+}
+
+test('録画 hands each block to its worker as the frame settles, never a whole picture a frame', async () => {
+  const context = await shared.browser.newContext();
+  await context.addInitScript(watchWorkers);
+  const { page, errors } = await web.openPage(context, shared.server.url);
+  try {
+    await page.waitForFunction(() => window.kiseki.exportReady);
+    // In the lesson: each key moves the figure, a small change.
+    await web.typeKeys(page, ['1']);
+    const keys = ['DOWN', 'DOWN', 'RIGHT', 'UP', 'LEFT', 'LEFT'];
+    await page.click('#record');
+    for (const key of keys) {
+      await web.typeKeys(page, [key]);
+      await page.waitForTimeout(50);
+    }
+    const whileRecording = await page.evaluate(() => window.posted.slice());
+    assert.equal(whileRecording[0].step, 'begin');
+    const blocks = whileRecording.filter((message) => message.step === 'block');
+    assert.ok(blocks.length >= 2, `${blocks.length} blocks handed on before the stop`);
+    assert.equal(blocks[0].bytes, 640 * 400, 'the first block is the whole picture');
+    for (const [k, block] of blocks.slice(1).entries())
+      assert.ok(block.bytes < 640 * 400 / 4, `block ${k + 2} holds ${block.bytes} bytes, not just the rectangle that changed`);
+    assert.ok(!whileRecording.some((message) => message.step === 'end'));
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+    const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
+    // The images settle two frames behind (the one shown may still grow
+    // longer): the stop hands on the last two, every other went before it.
+    const atStop = (await page.evaluate(() => window.posted.slice())).slice(whileRecording.length);
+    assert.deepEqual(atStop.map((message) => message.step), ['block', 'block', 'end']);
+    assert.equal(blocks.length + 2, frames.length, 'a block for each image of the file');
+    const shown = withoutRepeats(frames.map((frame) => frame.rgb));
+    const all = withoutRepeats(play(['1', ...keys]).frames);
+    const lesson = play(['1']).picture;
+    const expected = all.slice(all.findIndex((rgb) => rgb.equals(lesson)));
+    assert.equal(shown.length, expected.length, 'the frames kiseki-play presents from the lesson\'s picture on');
+    shown.forEach((rgb, k) => sameRgb(rgb, expected[k], `frame ${k + 1}`));
+    assert.equal(await page.textContent('#export-status'), `保存しました: ${download.suggestedFilename()}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a reload while 録画 runs asks first and offers to save the recording', async () => {
+  const { page, errors } = await openPage();
+  try {
+    await page.click('#record');
+    await web.typeKeys(page, ['1', 'DOWN']);
+    let dialogs = [];
+    page.on('dialog', async (dialog) => {
+      dialogs.push(dialog.type());
+      await dialog.dismiss();  // stays on the page
+    });
+    // (Chromium runs no beforeunload for Playwright's page.close; a reload, as
+    // the teacher's F5, does.)
+    await page.evaluate(() => { location.reload(); });
+    await page.waitForFunction(() => document.getElementById('export-status').textContent !== '録画中');
+    assert.deepEqual(dialogs, ['beforeunload']);
+    assert.equal(await page.textContent('#export-status'), '録画中: 録画 を押すと保存します');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+    assert.match(download.suggestedFilename(), /^kiseki-\d{8}-\d{6}\.gif$/);
+    const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
+    sameRgb(frames[frames.length - 1].rgb, play(['1', 'DOWN']).picture, 'the recording kept');
+
+    // Once it is saved, nothing is left to lose: the page reloads unasked.
+    dialogs = [];
+    await Promise.all([page.waitForEvent('load'), page.evaluate(() => { location.reload(); })]);
+    await web.waitIdle(page);
+    assert.deepEqual(dialogs, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('印刷 prints the picture alone, in the print palette', async () => {
   const { page, errors } = await openPage();
   try {
@@ -245,7 +335,7 @@ test('印刷 prints the picture alone, in the print palette', async () => {
 });
 
 test('the page with its encoder stays within 300 KB gzipped', () => {
-  const files = ['index.html', 'page.css', 'page.js', 'export.js', 'gifenc.esm.js', 'kiseki.js', 'kiseki.wasm'];
+  const files = ['index.html', 'page.css', 'page.js', 'export.js', 'gif_worker.js', 'gifenc.esm.js', 'kiseki.js', 'kiseki.wasm'];
   const total = files.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(web.webDir, name)), { level: 9 }).length, 0);
   assert.ok(total <= 300 * 1024, `${total} bytes gzipped`);
 });

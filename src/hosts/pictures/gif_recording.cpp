@@ -145,4 +145,81 @@ std::vector<unsigned char> GifRecording::finish(std::optional<double> end_s) con
   return out;
 }
 
+GifStream::GifStream(std::filesystem::path folder, const Palette& palette, GifTiming timing)
+    : timeline_(timing), colours_(gif_colour_table(0xFFFF, palette)), encoder_(colours_), file_(std::move(folder)) {
+  file_.append(encoder_.head(timing.loop));
+  worker_ = std::thread([this] { work(); });
+}
+
+GifStream::~GifStream() {
+  {
+    const std::lock_guard lock(mutex_);
+    last_ = true;
+    queue_.clear();
+  }
+  changed_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void GifStream::add_frame(const Picture& picture, double time_s) {
+  if (ended_) return;
+  timeline_.add_frame(picture, time_s);
+  hand_on(timeline_.take_settled());
+}
+
+void GifStream::hand_on(std::vector<GifShownImage> images) {
+  if (images.empty()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    for (GifShownImage& image : images) queue_.push_back(std::move(image));
+  }
+  changed_.notify_all();
+}
+
+void GifStream::work() {
+  bool first = true;
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !queue_.empty() || last_; });
+    if (queue_.empty()) break;
+    GifShownImage image = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    try {
+      for (const GifImageBlock& block : gif_blocks(image, colours_, first)) file_.append(encoder_.block(block));
+    } catch (const std::exception& error) {
+      lock.lock();
+      failure_ = error.what();
+      queue_.clear();
+      break;
+    }
+    first = false;
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    if (failure_.empty()) {
+      const unsigned char trailer = GifEncoder::kTrailer;
+      file_.append({&trailer, 1});
+    }
+    written_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::string GifStream::save_as(const std::filesystem::path& path, double end_s) {
+  if (!ended_) {
+    ended_ = true;
+    if (!timeline_.empty()) hand_on(timeline_.rest(end_s));
+    {
+      std::unique_lock lock(mutex_);
+      last_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return written_; });
+    }
+    worker_.join();
+  }
+  if (!failure_.empty()) return failure_;
+  return file_.save_as(path);
+}
+
 }  // namespace kiseki

@@ -6,12 +6,19 @@
 // the rectangle that changed, with the unchanged pixels in it transparent where
 // that comes out smaller, delays of at least 2/100 s with every presented
 // picture kept. These classes write it with giflib.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/pictures/gif_plan.h"
 #include "hosts/pictures/palette.h"
+#include "hosts/pictures/whole_file.h"
 #include "runtime/screen.h"
 
 namespace kiseki {
@@ -56,6 +63,49 @@ class GifRecording {
 
  private:
   GifPlan plan_;
+};
+
+// A recording written while it runs. The caller's thread settles the images
+// (a comparison of each frame with the one before); a worker thread of its own
+// turns them into giflib's blocks and appends them to a hidden file in the
+// folder, so memory holds only what the folder has not taken yet and the end
+// is at most the last frames' work. The colour table is fixed at the start:
+// all the palette's colours.
+class GifStream {
+ public:
+  GifStream(std::filesystem::path folder, const Palette& palette, GifTiming timing = {});
+  ~GifStream();  // a stream never saved leaves no file
+  GifStream(const GifStream&) = delete;
+  GifStream& operator=(const GifStream&) = delete;
+
+  void add_frame(const Picture& picture, double time_s);
+  void hold_for_key() { timeline_.hold_for_key(); }
+
+  // The first call ends the recording, the last frame lasting until `end_s`,
+  // waits for the worker to write it all and renames the file to `path`.
+  // Returns "" once the file is there, else why not; the ended recording is
+  // kept, and a later call (with any `end_s`) tries to save it again.
+  std::string save_as(const std::filesystem::path& path, double end_s);
+  bool ended() const { return ended_; }
+
+ private:
+  void hand_on(std::vector<GifShownImage> images);
+  void work();
+
+  GifTimeline timeline_;
+  const GifColourTable colours_;
+  GifEncoder encoder_;
+  GrowingFile file_;
+  bool ended_ = false;
+
+  // Shared with the worker.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<GifShownImage> queue_;
+  bool last_ = false;     // no image comes after those queued
+  bool written_ = false;  // the worker has appended the trailer
+  std::string failure_;   // what stopped the worker
+  std::thread worker_;
 };
 
 }  // namespace kiseki

@@ -83,8 +83,22 @@ std::filesystem::path PictureSaver::unused_path(std::string_view extension) cons
   return path;
 }
 
-void PictureSaver::presented(const Picture& picture, double time_s) {
-  if (recording_) recording_->add_frame(picture, time_s);
+std::optional<std::string> PictureSaver::presented(const Picture& picture, double time_s) {
+  if (!recording()) return std::nullopt;
+  if (time_s - recording_start_s_ >= longest_recording_s_) return tick(time_s);
+  recording_->add_frame(picture, time_s);
+  return std::nullopt;
+}
+
+std::optional<std::string> PictureSaver::tick(double time_s) {
+  if (!recording() || time_s - recording_start_s_ < longest_recording_s_) return std::nullopt;
+  const int minutes = static_cast<int>(longest_recording_s_ / 60);
+  return "録画は" + std::to_string(minutes) + "分で止めました; " + stop_recording(recording_start_s_ + longest_recording_s_);
+}
+
+std::optional<double> PictureSaver::recording_limit_s() const {
+  if (!recording()) return std::nullopt;
+  return recording_start_s_ + longest_recording_s_;
 }
 
 std::string PictureSaver::write(std::string_view extension, std::span<const unsigned char> bytes) {
@@ -97,16 +111,25 @@ std::string PictureSaver::write(std::string_view extension, std::span<const unsi
 std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, kScreenPalette)); }
 
 std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
-  recording_.emplace(kScreenPalette);
+  if (recording()) return "録画中";
+  if (unsaved()) return stop_recording(time_s);  // never dropped for a new one
+  recording_ = std::make_unique<GifStream>(folder_, kScreenPalette);
+  recording_start_s_ = time_s;
   recording_->add_frame(shown, time_s);
   return "録画中";
 }
 
 std::string PictureSaver::stop_recording(double time_s) {
   if (!recording_) return {};
-  const std::vector<unsigned char> bytes = recording_->finish(time_s);
+  const std::filesystem::path path = unused_path(".gif");
+  if (const std::string failure = recording_->save_as(path, time_s); !failure.empty())
+    return std::string(kNotSaved) + failure;
   recording_.reset();
-  return write(".gif", bytes);
+  return std::string(kSaved) + path.string();
+}
+
+std::string PictureSaver::recording_key(const Picture& shown, double time_s) {
+  return recording_ ? stop_recording(time_s) : start_recording(shown, time_s);
 }
 
 }  // namespace kiseki

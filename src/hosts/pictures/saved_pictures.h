@@ -6,6 +6,7 @@
 // from present().
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,27 +31,47 @@ std::filesystem::path pictures_folder(const std::optional<std::filesystem::path>
 // "kiseki-YYYYMMDD-HHMMSS" for the local time `when`, with `extension`.
 std::string timestamped_name(const std::tm& when, std::string_view extension);
 
+// The longest recording: one that reaches it stops and is saved by itself.
+inline constexpr double kLongestRecording_s = 30 * 60;
+
 class PictureSaver {
  public:
-  explicit PictureSaver(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit PictureSaver(std::filesystem::path folder, double longest_recording_s = kLongestRecording_s)
+      : folder_(std::move(folder)), longest_recording_s_(longest_recording_s) {}
 
   // Every frame the window presents, at `time_s` on its clock: kept while a
-  // recording runs.
-  void presented(const Picture& picture, double time_s);
+  // recording runs. A recording that reaches the longest length stops here and
+  // is saved: what the title bar says about that, else nothing.
+  std::optional<std::string> presented(const Picture& picture, double time_s);
+  // The same without a frame (the program idle at the time the recording
+  // must stop).
+  std::optional<std::string> tick(double time_s);
 
   // Each returns what the title bar says about it: where the file went, or why
   // it could not be written. `shown` is the picture the window shows now.
   std::string save_picture(const Picture& shown);
+  // Starts a recording with the picture shown (while one not yet saved is
+  // kept, tries to save that one instead).
   std::string start_recording(const Picture& shown, double time_s);
+  // Ends the recording and saves it; a recording whose save failed is kept and
+  // saved again by the next call (into the same folder, under a new name).
   std::string stop_recording(double time_s);
-  bool recording() const { return recording_.has_value(); }
+  // Shift+F12: starts a recording, or stops one, or saves one not yet saved.
+  std::string recording_key(const Picture& shown, double time_s);
+  bool recording() const { return recording_ != nullptr && !recording_->ended(); }
+  // An ended recording that could not be saved: kept until it is.
+  bool unsaved() const { return recording_ != nullptr && recording_->ended(); }
+  // When the running recording stops by itself.
+  std::optional<double> recording_limit_s() const;
 
  private:
   std::string write(std::string_view extension, std::span<const unsigned char> bytes);
   std::filesystem::path unused_path(std::string_view extension) const;
 
   std::filesystem::path folder_;
-  std::optional<GifRecording> recording_;
+  double longest_recording_s_;
+  std::unique_ptr<GifStream> recording_;
+  double recording_start_s_ = 0.0;
 };
 
 }  // namespace kiseki

@@ -38,6 +38,30 @@ std::string write_in_place(const std::filesystem::path& path, std::span<const un
   return error == 0 ? "" : failure(path, error);
 }
 
+// Opens a new file in `folder` under a hidden name made from `kept`: the same
+// file system, so the rename into place is atomic, and never mistaken for a
+// finished file. Returns the descriptor (its path in `temporary`) or -errno.
+int open_hidden(const std::filesystem::path& folder, std::string kept, std::filesystem::path& temporary) {
+  // The name keeps as much of the target's as fits in a file name's 255 bytes
+  // beside the suffix, cut between UTF-8 characters.
+  const std::string suffix = ".part-" + std::to_string(::getpid()) + "-";
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::size_t kAttemptDigits = 3;
+  const std::size_t room = kNameMax - 1 - suffix.size() - kAttemptDigits;
+  if (kept.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+    kept.resize(cut);
+  }
+  const std::string stem = "." + kept + suffix;
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary = folder / (stem + std::to_string(attempt));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt > 100) return -errno;
+  }
+}
+
 }  // namespace
 
 std::string write_whole_file(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
@@ -47,29 +71,10 @@ std::string write_whole_file(const std::filesystem::path& path, std::span<const 
     return write_in_place(path, bytes);
   }
 
-  // A hidden name beside the target: the same file system, so the rename is
-  // atomic, and never mistaken for a finished file.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  // The name keeps as much of the target's as fits in a file name's 255 bytes
-  // beside the suffix, cut between UTF-8 characters.
-  const std::string suffix = ".part-" + std::to_string(::getpid()) + "-";
-  constexpr std::size_t kNameMax = 255;
-  constexpr std::size_t kAttemptDigits = 3;
-  std::string kept = path.filename().string();
-  const std::size_t room = kNameMax - 1 - suffix.size() - kAttemptDigits;
-  if (kept.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
-    kept.resize(cut);
-  }
-  const std::string stem = "." + kept + suffix;
   std::filesystem::path temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temporary = folder / (stem + std::to_string(attempt));
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) return failure(path, errno);
-  }
+  const int fd = open_hidden(folder, path.filename().string(), temporary);
+  if (fd < 0) return failure(path, -fd);
   int error = write_all(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
@@ -82,6 +87,52 @@ std::string write_whole_file(const std::filesystem::path& path, std::span<const 
 
 std::string write_whole_file(const std::filesystem::path& path, std::string_view text) {
   return write_whole_file(path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+GrowingFile::~GrowingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty() && !saved_) ::unlink(temporary_.c_str());
+}
+
+std::string GrowingFile::write_held(const std::filesystem::path& path) {
+  if (fd_ < 0) {
+    if (std::string failed = make_folder(folder_); !failed.empty()) return failed;
+    const int fd = open_hidden(folder_, path.filename().string(), temporary_);
+    if (fd < 0) return failure(path, -fd);
+    fd_ = fd;
+  }
+  std::size_t done = 0;
+  int error = 0;
+  while (done < held_.size()) {
+    const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
+  return error == 0 ? "" : failure(path, error);
+}
+
+void GrowingFile::append(std::span<const unsigned char> bytes) {
+  held_.insert(held_.end(), bytes.begin(), bytes.end());
+  write_held(folder_ / "kiseki-recording");  // what it cannot take waits for the next try
+}
+
+std::string GrowingFile::save_as(const std::filesystem::path& path) {
+  if (saved_) return "";
+  if (!closed_) {
+    if (std::string failed = write_held(path); !failed.empty()) return failed;
+    const int fd = fd_;
+    fd_ = -1;
+    closed_ = true;
+    if (::close(fd) != 0) return failure(path, errno);
+  }
+  if (::rename(temporary_.c_str(), path.c_str()) != 0) return failure(path, errno);
+  saved_ = true;
+  return "";
 }
 
 namespace {

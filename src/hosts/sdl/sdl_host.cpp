@@ -14,6 +14,7 @@
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/pointer_events.h"
 #include "hosts/sdl/window_layout.h"
+#include "hosts/sdl/window_manager.h"
 #include "hosts/sdl/window_scaler.h"
 
 namespace kiseki {
@@ -55,9 +56,11 @@ SdlHost::SdlHost(const WindowOptions& options)
     scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? opening_scale(usable.w, usable.h) : 1;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const std::string title = window_title(pace_step_);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlaneWidth * scale,
+  // With no window manager to ask, the window covers the display itself, once it is there.
+  const bool cover_display = options.fullscreen && !display_has_window_manager();
+  if (options.fullscreen && !cover_display) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  title_ = window_title(pace_step_);
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlaneWidth * scale,
                              kPlaneHeight * scale, flags);
   // The picture goes straight into the window's own surface, scaled by hand: a
   // frame then converts, scales and sends only the rectangles that changed, and
@@ -72,6 +75,7 @@ SdlHost::SdlHost(const WindowOptions& options)
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
+  if (cover_display) toggle_fullscreen();
   input_wait_ = InputWait(window_);
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
@@ -80,9 +84,24 @@ SdlHost::SdlHost(const WindowOptions& options)
 }
 
 SdlHost::~SdlHost() {
-  // A recording still running when the window closes is kept.
-  if (saver_.recording()) std::fprintf(stderr, "kiseki: %s\n", saver_.stop_recording(now_s()).c_str());
+  // A recording still running when the window closes is kept (when the run
+  // ended without save_recording_at_end).
+  if (saver_.recording() || (saver_.unsaved() && !ended_))
+    std::fprintf(stderr, "kiseki: %s\n", saver_.stop_recording(now_s()).c_str());
   release();
+}
+
+std::string SdlHost::save_recording_at_end() {
+  ended_ = true;
+  if (!saver_.recording() && !saver_.unsaved()) return "";
+  const std::string note = saver_.stop_recording(now_s());
+  if (!saver_.unsaved()) return "";
+  // The window is going: the one place left to say that the recording is lost.
+  const std::string text = "録画を保存できませんでした。\n" + note;
+  std::fprintf(stderr, "kiseki: %s\n", note.c_str());
+  const std::string caption(kWindowTitle);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+  return note;
 }
 
 void SdlHost::release() {
@@ -113,17 +132,19 @@ Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statem
     last_pump_s_ = now_s();
     if (take_pending(keys)) return AfterWait::Continue;
     if (type_from_pointer(keys)) return AfterWait::Continue;
+    if (deadline_s != kForever && deadline_s - now_s() <= 0.0) return AfterWait::Continue;
+    // Woken for the title as well: a note that fades, a recording that must stop.
+    double wake_s = deadline_s;
+    if (title_changes_at_s_) wake_s = std::min(wake_s, *title_changes_at_s_);
+    if (const auto limit_s = saver_.recording_limit_s()) wake_s = std::min(wake_s, *limit_s);
     int timeout_ms = -1;
-    if (deadline_s != kForever) {
-      const double left_s = deadline_s - now_s();
-      if (left_s <= 0.0) return AfterWait::Continue;
-      timeout_ms = std::max(1, static_cast<int>(std::ceil(left_s * 1000.0)));
-    }
+    if (wake_s != kForever) timeout_ms = std::max(1, static_cast<int>(std::ceil((wake_s - now_s()) * 1000.0)));
     input_wait_.wait(timeout_ms);
   }
 }
 
 bool SdlHost::take_pending(KeyFifo& keys) {
+  keep_title(now_s());
   bool key = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) key = handle(event, keys) || key;
@@ -225,7 +246,8 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
       std::memcpy(last_.data() + y * kPlaneWidth + area.x, picture.data() + y * kPlaneWidth + area.x,
                   static_cast<std::size_t>(area.w));
   const bool first = !shown_;
-  saver_.presented(picture, now_s());
+  const double now = now_s();
+  if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
@@ -296,6 +318,26 @@ void SdlHost::update_frame_interval() {
 }
 
 void SdlHost::toggle_fullscreen() {
+  if (!has_window_manager(window_)) {
+    // No one to ask: the window itself covers the display, or goes back.
+    if (covering_) {
+      SDL_SetWindowSize(window_, covering_->w, covering_->h);
+      SDL_SetWindowPosition(window_, covering_->x, covering_->y);
+      covering_.reset();
+    } else {
+      SDL_Rect display;
+      const int index = SDL_GetWindowDisplayIndex(window_);
+      if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+      SDL_Rect windowed;
+      SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+      covering_ = windowed;
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    show_all(true);
+    return;
+  }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   show_all(true);
@@ -310,28 +352,45 @@ void SdlHost::step_pace(int step) {
 }
 
 void SdlHost::save(bool recording_key) {
-  if (!recording_key)
-    note_ = saver_.save_picture(last_);
-  else if (saver_.recording())
-    note_ = saver_.stop_recording(now_s());
-  else
-    note_ = saver_.start_recording(last_, now_s());
-  if (saver_.recording() && !recording_key) note_ = "録画中; " + note_;
+  log_event(recording_key ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
+  const double now = now_s();
+  if (!recording_key) {
+    show_note(saver_.save_picture(last_), now);
+  } else {
+    std::string note = saver_.recording_key(last_, now);
+    show_note(saver_.recording() ? "" : std::move(note), now);  // the title says 録画中 while it runs
+  }
+  log_event("saved", saver_.recording() ? 1 : 0);
+}
+
+void SdlHost::show_note(std::string note, double now) {
+  note_.show(std::move(note), now);
   update_title();
 }
 
 void SdlHost::copy_record() {
   const std::optional<std::string> record = runtime_ != nullptr ? write_replay(runtime_->record()) : std::nullopt;
   if (!record)
-    note_ = "記録が長すぎてコピーできません";
+    show_note("記録が長すぎてコピーできません", now_s());
   else if (SDL_SetClipboardText(record->c_str()) != 0)
-    note_ = "記録をコピーできません";
+    show_note("記録をコピーできません", now_s());
   else
-    note_ = "記録をクリップボードにコピーしました";
-  update_title();
+    show_note("記録をクリップボードにコピーしました", now_s());
 }
 
-void SdlHost::update_title() { SDL_SetWindowTitle(window_, window_title(pace_step_, note_).c_str()); }
+void SdlHost::keep_title(double now) {
+  if (const auto note = saver_.tick(now)) show_note(*note, now);
+  if (title_changes_at_s_ && now >= *title_changes_at_s_) update_title();
+}
+
+void SdlHost::update_title() {
+  const double now = now_s();
+  title_changes_at_s_ = note_.changes_at_s(now, saver_.unsaved());
+  std::string title = window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()));
+  if (title == title_) return;
+  title_ = std::move(title);
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
 
 double SdlHost::clock_value() {
   if (fixed_clock_) return *fixed_clock_;

@@ -37,7 +37,8 @@ class SdlHost : public Host {
     pointer_.emplace(runtime);
   }
   // Writes a line for every presented frame and every key to `log` (for
-  // benchmarks): the wall-clock time in seconds since 1970 and what happened.
+  // benchmarks): the wall-clock time in seconds since 1970 and what happened
+  // (F12 and Shift+F12 and when their saving is done as well).
   void log_to(std::FILE* log) { log_ = log; }
 
   double now_s() override;
@@ -48,6 +49,11 @@ class SdlHost : public Host {
   void present(const Picture& picture, std::span<const PixelRect> changed) override;
   double clock_value() override;
   void report_fatal(std::string_view report, std::string_view details) override;
+
+  // At the end of the run: saves a recording still running (or one not yet
+  // saved). Returns "" if there is none left unsaved, else why it could not be
+  // saved, which a message box has shown then.
+  std::string save_recording_at_end();
 
  private:
   // Handles one event; returns true if it put a key into `keys`. Throws
@@ -69,6 +75,10 @@ class SdlHost : public Host {
   void save(bool recording_key);
   // F10: the run's record, as text, onto the clipboard; the title says so.
   void copy_record();
+  void show_note(std::string note, double now);
+  // The title at `now`: a note that has had its time goes, a recording that
+  // reached the longest length is stopped and saved.
+  void keep_title(double now);
   void update_title();
   void update_frame_interval();
   void release();
@@ -96,7 +106,11 @@ class SdlHost : public Host {
   bool shown_ = false;                // a picture has been presented
   std::vector<SDL_Rect> updates_;
   PictureSaver saver_;                // F12 and Shift+F12
-  std::string note_;                  // what the title bar says about them
+  SaveNote note_;                     // what the title bar says about them
+  std::string title_;                 // the title as last set
+  std::optional<double> title_changes_at_s_;  // when the note fades
+  std::optional<SDL_Rect> covering_;  // with no window manager: the window's place before it covered the display
+  bool ended_ = false;                // save_recording_at_end has said what became of it
   InputWait input_wait_{nullptr};
   std::optional<PointerKeys> pointer_;
 };

@@ -2,6 +2,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kExitCannotStart = 1;
+constexpr int kExitNotSaved = 1;  // a recording that could not be saved is lost
 constexpr int kExitFatal = 2;
 constexpr int kExitUsage = 64;
 
@@ -43,6 +45,25 @@ bool shows_a_window(const char* driver) {
   return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+// SDL turns SIGTERM and SIGINT into a quit event: the window closes as by its
+// close button and a recording is saved. A hang-up (the terminal it was
+// started from closed) ends it the same way.
+void (*quit_on_signal)(int) = nullptr;
+
+extern "C" void quit_on_hangup(int /*signal*/) { quit_on_signal(SIGTERM); }
+
+void hang_up_as_terminate() {
+  struct sigaction terminate {};
+  if (sigaction(SIGTERM, nullptr, &terminate) != 0 || (terminate.sa_flags & SA_SIGINFO) != 0 ||
+      terminate.sa_handler == SIG_DFL || terminate.sa_handler == SIG_IGN)
+    return;
+  quit_on_signal = terminate.sa_handler;
+  struct sigaction hangup {};
+  hangup.sa_handler = quit_on_hangup;
+  sigemptyset(&hangup.sa_mask);
+  sigaction(SIGHUP, &hangup, nullptr);
+}
+
 int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_options, void (*program)()) {
   std::FILE* log = open_frame_log();
   int status = 0;
@@ -57,6 +78,7 @@ int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_opt
       std::fprintf(stderr, "kiseki: --replay: %s\n", runtime.replay_error().c_str());
       status = kExitUsage;
     }
+    if (!host.save_recording_at_end().empty() && status == 0) status = kExitNotSaved;
   } catch (const std::runtime_error& error) {
     complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}));
     status = kExitCannotStart;
@@ -113,6 +135,7 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
     complain(kiseki::translated("cannot open the window: no X or Wayland display could be opened"));
     return kExitCannotStart;
   }
+  hang_up_as_terminate();
   const int status = run(*parsed.options, std::move(runtime_options), program);
   SDL_Quit();
   return status;

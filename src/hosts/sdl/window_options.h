@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/messages/messages.h"
 #include "hosts/pace/pace.h"
@@ -112,5 +113,36 @@ inline std::string window_title(int pace_step, std::string_view note = {}) {
   }
   return title;
 }
+
+// The title bar's words on saving. A note on a file (saved, or not) lasts
+// kSaveNoteLasts_s and then leaves the title as it was; while a recording runs
+// the title says so, and while an ended one could not be saved its last note
+// stays, with how to try again.
+inline constexpr double kSaveNoteLasts_s = 6.0;
+
+class SaveNote {
+ public:
+  void show(std::string note, double now_s) {
+    note_ = std::move(note);
+    shown_at_s_ = now_s;
+  }
+  std::string text(double now_s, bool recording, bool unsaved) const {
+    const bool note_shows = !note_.empty() && (unsaved || now_s < shown_at_s_ + kSaveNoteLasts_s);
+    std::string text = recording ? "録画中" : "";
+    if (note_shows) text += (text.empty() ? "" : "; ") + note_;
+    if (unsaved) text += (text.empty() ? "" : "; ") + std::string("Shift+F12 でもう一度保存");
+    return text;
+  }
+  // When the text changes by itself next, if it does.
+  std::optional<double> changes_at_s(double now_s, bool unsaved) const {
+    const double fades_s = shown_at_s_ + kSaveNoteLasts_s;
+    if (note_.empty() || unsaved || now_s >= fades_s) return std::nullopt;
+    return fades_s;
+  }
+
+ private:
+  std::string note_;
+  double shown_at_s_ = 0.0;
+};
 
 }  // namespace kiseki

@@ -80,9 +80,10 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // A GIF as the host plans it, for the page's writer (kiseki.gifWriter): the
-  // colour table (0xRRGGBB a slot), then each image block, then the end. The
-  // views are only good during the call.
+  // A GIF as the host plans it while 録画 runs, for the page's writer
+  // (kiseki.gifWriter): the colour table (0xRRGGBB a slot) at the start, each
+  // image block as it settles, then the end. The views are only good during
+  // the call.
   kiseki_gif_begin: function (rgb, slots, bits, loop) {
     kiseki.gifWriter.begin(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + slots)), bits, loop !== 0);
   },

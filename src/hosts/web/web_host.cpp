@@ -227,7 +227,10 @@ void WebHost::present(const Picture& picture, std::span<const PixelRect> changed
   shown_ = &picture;
   export_words();
   if (changed.empty()) return;
-  if (recording_) recording_->add_frame(picture, now_s());
+  if (recording_) {
+    recording_->add_frame(picture, now_s());
+    hand_on(recording_->take_settled());
+  }
   presented_since_yield_ = true;
   static_assert(sizeof(PixelRect) == 4 * sizeof(int));  // read as x, y, w, h on the page's side
   kiseki_present(picture.data(), &changed.front().x, static_cast<int>(changed.size()),
@@ -243,20 +246,27 @@ void WebHost::report_fatal(std::string_view report, std::string_view details) {
 }
 
 void WebHost::start_recording() {
-  recording_.emplace(kScreenPalette);
+  if (recording_) return;
+  recording_.emplace();
+  recording_colours_ = gif_colour_table(0xFFFF, kScreenPalette);
+  first_image_ = true;
+  kiseki_gif_begin(recording_colours_.rgb.data(), static_cast<int>(recording_colours_.rgb.size()),
+                   recording_colours_.bits, recording_->timing().loop ? 1 : 0);
   recording_->add_frame(shown(), now_s());
+}
+
+void WebHost::hand_on(const std::vector<GifShownImage>& images) {
+  for (const GifShownImage& image : images) {
+    for (const GifImageBlock& block : gif_blocks(image, recording_colours_, first_image_))
+      kiseki_gif_block(block.rect.x, block.rect.y, block.rect.w, block.rect.h, block.delay_cs, block.opaque.data(),
+                       block.transparent, block.see_through.empty() ? nullptr : block.see_through.data());
+    first_image_ = false;
+  }
 }
 
 void WebHost::stop_recording() {
   if (!recording_) return;
-  const double end_s = now_s();
-  const GifColourTable colours = recording_->colour_table(end_s);
-  kiseki_gif_begin(colours.rgb.data(), static_cast<int>(colours.rgb.size()), colours.bits,
-                   recording_->timing().loop ? 1 : 0);
-  recording_->blocks(end_s, colours, [](const GifImageBlock& block) {
-    kiseki_gif_block(block.rect.x, block.rect.y, block.rect.w, block.rect.h, block.delay_cs, block.opaque.data(),
-                     block.transparent, block.see_through.empty() ? nullptr : block.see_through.data());
-  });
+  hand_on(recording_->rest(now_s()));
   recording_.reset();
   kiseki_gif_end();
 }

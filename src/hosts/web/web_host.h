@@ -9,9 +9,11 @@
 // reader) with the frame that shows them, and only when they changed.
 //
 // The page's 画像を保存 and 録画 go through the pictures' own code
-// (hosts/pictures): the host records the frames it presents into a GIF plan and
-// hands the page its colour table and image blocks, which the page LZW-encodes
-// (gifenc); for a PNG it hands the page the picture's scanlines to deflate
+// (hosts/pictures): while 録画 runs the host settles the frames it presents on a
+// GIF timeline and hands the page each image block as it comes (the colour
+// table, all the palette's colours, at the start), which the page LZW-encodes
+// in a worker (gifenc), so that neither keeps more than the compressed file;
+// for a PNG it hands the page the picture's scanlines to deflate
 // (CompressionStream) and wraps the result in the file's chunks.
 #include <cstdint>
 #include <optional>
@@ -45,8 +47,9 @@ class WebHost : public Host {
   void report_fatal(std::string_view report, std::string_view details) override;
 
   // 録画: the recording starts with the picture shown now and takes every
-  // frame presented after it; stopping hands the whole file to the page's GIF
-  // writer, block by block. Stopping without a recording does nothing.
+  // frame presented after it; the page's GIF writer gets the file's head at
+  // the start, each block as its image settles (one frame behind) and the
+  // last ones at the stop. Stopping without a recording does nothing.
   void start_recording();
   void stop_recording();
   bool recording() const { return recording_.has_value(); }
@@ -80,7 +83,11 @@ class WebHost : public Host {
   std::string texts_;
   std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
   const Picture* shown_ = nullptr;  // the picture presented last (the runtime keeps it)
-  std::optional<GifPlan> recording_;
+  void hand_on(const std::vector<GifShownImage>& images);
+
+  GifColourTable recording_colours_;
+  bool first_image_ = true;
+  std::optional<GifTimeline> recording_;
   std::string facts_;             // the facts last handed to the page, as JSON
   std::optional<PointerKeys> pointer_;
   int screen_shown_ = -1;  // the PointerScreen last handed to the page
