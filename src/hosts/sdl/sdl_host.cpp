@@ -80,7 +80,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
   update_frame_interval();
-  show_all(true);
+  show_all(Redraw::Always);
 }
 
 SdlHost::~SdlHost() {
@@ -161,15 +161,15 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
           throw ProgramStop{Outcome::Closed};
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           update_frame_interval();
-          show_all(true);
+          show_all(Redraw::Always);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          show_all(false);
+          show_all(Redraw::IfSurfaceChanged);
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-          show_all(true);
+          show_all(Redraw::Always);
           break;
         default:
           break;
@@ -185,7 +185,7 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F12) {
-        if (!repeat) save((key.mod & KMOD_SHIFT) != 0);
+        if (!repeat) save((key.mod & KMOD_SHIFT) != 0 ? SaveKey::Recording : SaveKey::Picture);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F10) {
@@ -251,7 +251,7 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
   shown_ = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
-    show_all(true);  // a new surface: nothing of the last picture is in it
+    show_all(Redraw::Always);  // a new surface: nothing of the last picture is in it
   } else if (!changed.empty()) {
     updates_.clear();
     for (const PixelRect& area : changed) {
@@ -263,10 +263,10 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
   log_event("frame", ++frames_);
 }
 
-void SdlHost::show_all(bool redraw) {
+void SdlHost::show_all(Redraw redraw) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  if (redraw || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+  if (redraw == Redraw::Always || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
     surface_ = surface;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
@@ -335,12 +335,12 @@ void SdlHost::toggle_fullscreen() {
       SDL_SetWindowPosition(window_, display.x, display.y);
       SDL_SetWindowSize(window_, display.w, display.h);
     }
-    show_all(true);
+    show_all(Redraw::Always);
     return;
   }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  show_all(true);
+  show_all(Redraw::Always);
 }
 
 void SdlHost::step_pace(int step) {
@@ -351,10 +351,10 @@ void SdlHost::step_pace(int step) {
     runtime_->set_statements_per_second(pace_rate(step));
 }
 
-void SdlHost::save(bool recording_key) {
-  log_event(recording_key ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
+void SdlHost::save(SaveKey key) {
+  log_event(key == SaveKey::Recording ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
   const double now = now_s();
-  if (!recording_key) {
+  if (key == SaveKey::Picture) {
     show_note(saver_.save_picture(last_), now);
   } else {
     std::string note = saver_.recording_key(last_, now);

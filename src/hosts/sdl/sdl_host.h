@@ -64,15 +64,18 @@ class SdlHost : public Host {
   void feed_pointer(const SDL_Event& event);
   // The program polls an empty keyboard: the key the pointer types, if any.
   bool type_from_pointer(KeyFifo& keys);
-  // The whole window again: the picture drawn anew into a new or resized
-  // surface (`redraw`), or the surface sent again as it is.
-  void show_all(bool redraw);
+  // The whole window again: the picture drawn anew (always, or where the
+  // surface is new or resized), or the surface sent again as it is.
+  enum class Redraw { Always, IfSurfaceChanged };
+  void show_all(Redraw redraw);
   // Draws picture pixels `area` of the last picture into the surface at the
   // window's scale; returns the window pixels it covered (clipped).
   SDL_Rect draw(const PixelRect& area);
   void toggle_fullscreen();
   void step_pace(int step);
-  void save(bool recording_key);
+  // F12 saves the picture shown; Shift+F12 starts or stops a recording.
+  enum class SaveKey { Picture, Recording };
+  void save(SaveKey key);
   // F10: the run's record, as text, onto the clipboard; the title says so.
   void copy_record();
   void show_note(std::string note, double now);
