@@ -185,7 +185,7 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F12) {
-        if (!repeat) save((key.mod & KMOD_SHIFT) != 0 ? SaveKey::Recording : SaveKey::Picture);
+        if (!repeat) save((key.mod & KMOD_SHIFT) != 0 ? SaveKey::RecordingKey : SaveKey::PictureKey);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F10) {
@@ -352,9 +352,9 @@ void SdlHost::step_pace(int step) {
 }
 
 void SdlHost::save(SaveKey key) {
-  log_event(key == SaveKey::Recording ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
+  log_event(key == SaveKey::RecordingKey ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
   const double now = now_s();
-  if (key == SaveKey::Picture) {
+  if (key == SaveKey::PictureKey) {
     show_note(saver_.save_picture(last_), now);
   } else {
     std::string note = saver_.recording_key(last_, now);

@@ -74,7 +74,7 @@ class SdlHost : public Host {
   void toggle_fullscreen();
   void step_pace(int step);
   // F12 saves the picture shown; Shift+F12 starts or stops a recording.
-  enum class SaveKey { Picture, Recording };
+  enum class SaveKey { PictureKey, RecordingKey };
   void save(SaveKey key);
   // F10: the run's record, as text, onto the clipboard; the title says so.
   void copy_record();
