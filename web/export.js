@@ -14,6 +14,8 @@ const kiseki = window.kiseki;
 const canvas = document.getElementById('screen');
 const recordButton = document.getElementById('record');
 const status = document.getElementById('export-status');
+// The status line's words, in the page's language (page_words.js).
+const say = (name, ...values) => window.pageWords.show(status, name, ...values);
 
 let recording = false;
 
@@ -55,14 +57,14 @@ function recordingWriter(name) {
   worker.onmessage = ({ data }) => {
     worker.terminate();
     download(new Blob([data.bytes], { type: 'image/gif' }), name);
-    status.textContent = `${writer.before}保存しました: ${name}`;
+    say(writer.stoppedAtLimit ? 'savedAfterLimit' : 'saved', name);
   };
   worker.onerror = (event) => {
     worker.terminate();
-    status.textContent = `保存できません: ${event.message || 'the encoder stopped'}`;
+    say('cannotSave', event.message || 'the encoder stopped');
   };
   const writer = {
-    before: '',  // what the status says ahead of where the file went
+    stoppedAtLimit: false,  // the status says so ahead of where the file went
     begin(rgb, bits, loop) {
       worker.postMessage({ step: 'begin', rgb, bits, loop });
     },
@@ -88,10 +90,10 @@ function startRecording() {
   kiseki.gifWriter = recordingWriter(timestampedName('.gif'));
   kiseki.module.startRecording();
   recordButton.setAttribute('aria-pressed', 'true');
-  status.textContent = '録画中';
+  say('recording');
   recordingLimit = setTimeout(() => {
     if (!recording) return;
-    kiseki.gifWriter.before = '録画は30分で止めました; ';
+    kiseki.gifWriter.stoppedAtLimit = true;
     stopRecording();
   }, LONGEST_RECORDING_MS);
 }
@@ -100,7 +102,7 @@ function stopRecording() {
   recording = false;
   clearTimeout(recordingLimit);
   recordButton.setAttribute('aria-pressed', 'false');
-  status.textContent = '保存しています…';
+  say('saving');
   kiseki.module.stopRecording();
   kiseki.gifWriter = null;
 }
@@ -117,7 +119,7 @@ window.addEventListener('beforeunload', (event) => {
   if (!recording) return;
   event.preventDefault();
   event.returnValue = '';
-  status.textContent = '録画中: 録画 を押すと保存します';
+  say('keepRecording');
 });
 
 // The picture in the print palette, in the image the print style sheet shows

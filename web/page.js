@@ -23,13 +23,14 @@ const KEYPAD_REPEAT_MS = 50;
 // What the keypad's keys do on each of the program's screens (the host's
 // numbering: 0 none, 1 the menu, 2 to 4 the lessons' figures, 5 a
 // demonstration's wait for a key, 6 the end confirmation).
+// The labels are page_words.js's names.
 const KEYPAD_LABELS = {
-  1: { 49: '点', 50: '直線', 51: '点と直線' },
-  2: { 49: '終了', 53: 'デモ', 13: '跡' },
-  3: { 49: '終了', 53: 'デモ', 13: '跡' },
-  4: { 49: '終了', 53: 'デモ' },
-  5: { 13: '始める' },
-  6: { 49: '終わる', 57: 'メニュー' },
+  1: { 49: 'keyPoint', 50: 'keyLine', 51: 'keyBoth' },
+  2: { 49: 'keyQuit', 53: 'keyDemo', 13: 'keyMark' },
+  3: { 49: 'keyQuit', 53: 'keyDemo', 13: 'keyMark' },
+  4: { 49: 'keyQuit', 53: 'keyDemo' },
+  5: { 13: 'keyStart' },
+  6: { 49: 'keyEnd', 57: 'keyMenu' },
 };
 
 const params = new URLSearchParams(location.search);
@@ -92,7 +93,7 @@ const kiseki = {
     const labels = KEYPAD_LABELS[screen] || {};
     for (const button of document.querySelectorAll('#keypad button')) {
       const does = button.querySelector('.does');
-      if (does) does.textContent = labels[button.dataset.key] || '';
+      if (does) window.pageWords.show(does, labels[button.dataset.key]);
     }
   },
 
@@ -203,10 +204,12 @@ const kiseki = {
 
   showFatal(report, details) {
     console.error(report + '\n' + details);
-    document.getElementById('fatal-report').textContent = report;
+    const shownReport = document.getElementById('fatal-report');
+    window.pageWords.show(shownReport, 'fault', report);
     document.getElementById('fatal-details').textContent = details;
     document.getElementById('fatal').hidden = false;
-    document.title = report;
+    document.title = shownReport.textContent;
+    window.pageWords.onChange(() => { document.title = shownReport.textContent; });
     fit();  // the report takes room from the canvas
   },
 
@@ -236,7 +239,7 @@ function readFixedClock() {
   const underflow = value === 0 && /[1-9]/.test(text.replace(/[eE].*$/, ''));
   if (Number.isFinite(value) && !underflow) return value;
   const note = document.getElementById('note');
-  note.textContent = `アドレスの time=${text} は時計の値として使えないので、今の時刻で始めました。`;
+  window.pageWords.show(note, 'badTime', text);
   note.hidden = false;
   fit();  // the note takes room from the canvas
   return null;

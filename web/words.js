@@ -11,7 +11,6 @@
 (() => {
   const kiseki = window.kiseki;
   const canvas = document.getElementById('screen');
-  const params = new URLSearchParams(location.search);
 
   // At most one announcement a second; a move is announced once it has stood
   // still this long.
@@ -58,6 +57,12 @@
     ['#language', 'text', 'English', '日本語'],
     ['#language', 'aria-label', '言語 / Language: English', '言語 / Language: 日本語'],
     ['#description-label', 'text', '図の説明', 'The figure in words'],
+    ['title', 'text', 'kiseki 軌跡', 'kiseki: loci of points'],
+    ['meta[name="description"]', 'content', '点の軌跡を図で学ぶ', 'Learning loci of points with figures'],
+    ['#touch-help', 'text',
+     '図の点を指でなぞると動きます。指を当てた所へも動きます。点を軽くたたくと跡が残ります。メニューの項目や「Ｙ＝１」「Ｎ＝９」は、その文字をたたいて選べます。',
+     'Trace a point of the figure with a finger to move it, or touch where it should go. Tap the point to leave a mark. Tap a menu item, or “Ｙ＝１” or “Ｎ＝９”, to choose it.'],
+    ['#print-picture', 'alt', 'kiseki の画面', 'The kiseki screen'],
   ];
 
   // Announcements, by language.
@@ -87,12 +92,11 @@
   };
 
   const state = {
-    language: params.get('lang') === 'en' || params.get('lang') === 'ja' ? params.get('lang') : stored('language') || 'ja',
+    language: window.pageWords.language,
     furigana: stored('furigana') === 'on',
     contrast: stored('contrast') === 'high',
     sound: stored('sound') === 'on',
   };
-  if (params.has('lang') && (params.get('lang') === 'en' || params.get('lang') === 'ja')) store('language', state.language);
 
   const words = {
     texts: new Map(),  // trimmed text -> { annotated, english }
@@ -409,8 +413,10 @@
   });
   document.getElementById('language').addEventListener('click', () => {
     state.language = state.language === 'en' ? 'ja' : 'en';
-    store('language', state.language);
     applyLanguage();
+    // After the fixed words: a fatal report, written by page_words.js, names
+    // the page in their place.
+    window.pageWords.setLanguage(state.language);
     fit();
   });
 

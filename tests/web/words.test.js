@@ -249,3 +249,103 @@ test('axe-core finds no violation with every option on, in both languages', asyn
     }
   }
 });
+
+// The page's own words outside the picture and the program's texts: every text
+// node and every named attribute, with the language its element is marked in.
+// The live region of the program's texts, the readings and the language button
+// (which offers 日本語) are left out.
+async function pageOwnWords(page) {
+  return page.evaluate(() => {
+    const skipped = ['#screen', '#texts', '#ruby', '#language', '#fatal-details', 'script', 'style'];
+    const words = [];
+    const languageOf = (element) => (element.closest('[lang]') || document.documentElement).lang;
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.nodeType === Node.TEXT_NODE ? node.parentElement : node;
+      if (skipped.some((selector) => element.closest(selector))) continue;
+      if (node.nodeType === Node.TEXT_NODE) {
+        if (node.nodeValue.trim() !== '') words.push({ where: element.id || element.tagName, text: node.nodeValue, lang: languageOf(element) });
+        continue;
+      }
+      for (const attribute of ['aria-label', 'alt', 'title', 'placeholder']) {
+        if (node.hasAttribute(attribute)) words.push({ where: `${node.id || node.tagName}[${attribute}]`, text: node.getAttribute(attribute), lang: languageOf(node) });
+      }
+    }
+    words.push({ where: 'title', text: document.title, lang: document.documentElement.lang });
+    words.push({ where: 'meta description', text: document.querySelector('meta[name="description"]').content, lang: document.documentElement.lang });
+    return words;
+  });
+}
+
+const KANA_OR_KANJI = /[\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uff66-\uff9f]/;
+
+function assertAllEnglish(words, when) {
+  const japanese = words.filter((w) => KANA_OR_KANJI.test(w.text));
+  assert.deepEqual(japanese, [], `Japanese left ${when}`);
+  const unmarked = words.filter((w) => /[A-Za-z]/.test(w.text) && w.lang !== 'en');
+  assert.deepEqual(unmarked, [], `English not marked as English ${when}`);
+}
+
+test('English leaves none of the page\'s own words in Japanese, on every screen', async (t) => {
+  // Each screen's keypad notes; the demonstration's wait; the end confirmation.
+  const screens = [[], ['1'], ['1', '5'], ['1', '5', 'ENTER'], ['1', '5', 'ENTER', '9']];
+  const visit = async (page, when) => {
+    let typed = [];
+    for (const keys of screens) {
+      await web.typeKeys(page, keys.slice(typed.length));
+      typed = keys;
+      if (keys.length === 3) assert.deepEqual((await page.locator('#keypad .does').allTextContents()).filter(Boolean), ['end', 'menu']);
+      assertAllEnglish(await pageOwnWords(page), `${when} after ${keys.join(' ') || 'the start'}`);
+    }
+    const keyNotes = await page.locator('#keypad .does').allTextContents();
+    assert.ok(keyNotes.some((note) => note === 'point'), `the menu's key notes: ${keyNotes}`);
+  };
+  await t.test('by the link, with a time that is no clock value', () => withPage('time=soon&lang=en', async (page) => {
+    assert.equal(await page.textContent('#note'), 'The address\'s time=soon is not a clock value, so the page started with the time of day.');
+    assert.equal(await page.getAttribute('#note', 'lang'), 'en');
+    await page.locator('#record').click();
+    assert.equal(await page.textContent('#export-status'), 'Recording');
+    await visit(page, 'by the link');
+    const download = page.waitForEvent('download');
+    await page.locator('#record').click();
+    const file = await download;
+    await page.waitForFunction(() => document.getElementById('export-status').textContent.startsWith('Saved'));
+    assert.equal(await page.textContent('#export-status'), `Saved: ${file.suggestedFilename()}`);
+  }));
+  await t.test('by the control, live', () => withPage('time=soon', async (page) => {
+    await web.typeKeys(page, ['1']);
+    await page.locator('#record').click();
+    assert.equal(await page.textContent('#export-status'), '録画中');
+    assert.match(await page.textContent('#note'), /時計の値/);
+    assert.ok((await page.locator('#keypad .does').allTextContents()).includes('終了'));
+    await page.getByRole('button', { name: '言語 / Language: English' }).click();
+    assert.equal(await page.textContent('#export-status'), 'Recording');
+    assert.match(await page.textContent('#note'), /^The address's time=soon is not a clock value/);
+    assert.ok((await page.locator('#keypad .does').allTextContents()).includes('quit'));
+    assertAllEnglish(await pageOwnWords(page), 'after the switch');
+    await page.getByRole('button', { name: '言語 / Language: 日本語' }).click();
+    assert.equal(await page.textContent('#export-status'), '録画中');
+    assert.equal(await page.getAttribute('#export-status', 'lang'), 'ja');
+    assert.match(await page.textContent('#touch-help'), /指でなぞる/);
+    assert.ok((await page.locator('#keypad .does').allTextContents()).includes('終了'));
+  }));
+});
+
+test('a fatal fault is reported in English on an English page, its module and line kept', async () => {
+  const page = await shared.browser.newPage();
+  try {
+    await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
+    await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
+    await page.goto(`${shared.server.url}?time=0&lang=en`);
+    await page.waitForFunction(() => window.kiseki.outcome !== null);
+    assert.equal(await page.textContent('#fatal-report'), 'A fault the program cannot go on from: KISEKI.BAS, line 1100');
+    assert.equal(await page.getAttribute('#fatal-report', 'lang'), 'en');
+    assert.equal(await page.title(), 'A fault the program cannot go on from: KISEKI.BAS, line 1100');
+    assertAllEnglish(await pageOwnWords(page), 'after the fault');
+    await page.getByRole('button', { name: '言語 / Language: 日本語' }).click();
+    assert.equal(await page.textContent('#fatal-report'), '続行不可能なエラーが発生しました KISEKI.BAS [1100行]');
+    assert.equal(await page.title(), '続行不可能なエラーが発生しました KISEKI.BAS [1100行]');
+  } finally {
+    await page.close();
+  }
+});
