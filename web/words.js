@@ -32,38 +32,6 @@
     }
   };
 
-  // The page's own words, Japanese and English, by element and attribute.
-  const PAGE_WORDS = [
-    ['h1', 'text', 'kiseki 軌跡 ― 点の軌跡を学ぶ', 'kiseki: learning loci of points'],
-    ['#screen', 'aria-label', '軌跡の図', 'The locus figure'],
-    ['#view-tools', 'aria-label', '表示と説明', 'View and description'],
-    ['#fullscreen', 'text', '全画面', 'Full screen'],
-    ['#pace-label', 'text', '速さ', 'Speed'],
-    ['#export', 'aria-label', '保存と印刷', 'Save and print'],
-    ['#save-picture', 'text', '画像を保存', 'Save picture'],
-    ['#record', 'text', '録画', 'Record'],
-    ['#print', 'text', '印刷', 'Print'],
-    ['#keypad', 'aria-label', 'キー', 'Keys'],
-    ['#keypad [data-key="13"]', 'text', 'エンター', 'Enter'],
-    ['#keypad [data-key="29"]', 'aria-label', '左', 'Left'],
-    ['#keypad [data-key="30"]', 'aria-label', '上', 'Up'],
-    ['#keypad [data-key="31"]', 'aria-label', '下', 'Down'],
-    ['#keypad [data-key="28"]', 'aria-label', '右', 'Right'],
-    ['#again', 'text', 'もう一度', 'Once more'],
-    ['#describe', 'text', '説明', 'Describe'],
-    ['#sound', 'text', '音', 'Sound'],
-    ['#furigana', 'text', 'よみがな', 'Readings'],
-    ['#contrast', 'text', 'コントラスト', 'Contrast'],
-    ['#language', 'text', 'English', '日本語'],
-    ['#language', 'aria-label', '言語 / Language: English', '言語 / Language: 日本語'],
-    ['#description-label', 'text', '図の説明', 'The figure in words'],
-    ['title', 'text', 'kiseki 軌跡', 'kiseki: loci of points'],
-    ['meta[name="description"]', 'content', '点の軌跡を図で学ぶ', 'Learning loci of points with figures'],
-    ['#touch-help', 'text',
-     '図の点を指でなぞると動きます。指を当てた所へも動きます。点を軽くたたくと跡が残ります。メニューの項目や「Ｙ＝１」「Ｎ＝９」は、その文字をたたいて選べます。',
-     'Trace a point of the figure with a finger to move it, or touch where it should go. Tap the point to leave a mark. Tap a menu item, or “Ｙ＝１” or “Ｎ＝９”, to choose it.'],
-    ['#print-picture', 'alt', 'kiseki の画面', 'The kiseki screen'],
-  ];
 
   // Announcements, by language.
   const SAY = {
@@ -365,22 +333,7 @@
   // --- Readings, language, contrast -------------------------------------------
 
   function applyLanguage() {
-    const en = state.language === 'en';
-    document.documentElement.lang = state.language;
-    for (const [selector, where, ja, english] of PAGE_WORDS) {
-      const element = document.querySelector(selector);
-      if (!element) continue;
-      const text = en ? english : ja;
-      if (where === 'text') {
-        // A keypad key keeps, after its name, its note of what it does here.
-        const name = element.firstChild;
-        if (name?.nodeType === Node.TEXT_NODE && element.firstElementChild) name.nodeValue = text;
-        else element.textContent = text;
-      }
-      else element.setAttribute(where, text);
-    }
-    // The language button speaks the language it offers.
-    document.getElementById('language').lang = en ? 'ja' : 'en';
+    // The page's fixed words are page_words.js's.
     document.getElementById('ruby').lang = 'ja';
     showDescription();
     renderTexts();
@@ -413,10 +366,8 @@
   });
   document.getElementById('language').addEventListener('click', () => {
     state.language = state.language === 'en' ? 'ja' : 'en';
-    applyLanguage();
-    // After the fixed words: a fatal report, written by page_words.js, names
-    // the page in their place.
     window.pageWords.setLanguage(state.language);
+    applyLanguage();
     fit();
   });
 

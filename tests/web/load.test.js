@@ -16,7 +16,7 @@ const shared = web.sharedServerAndBrowser();
 // The sum of every layout shift the page made by itself from the start until the
 // program waits for its first key, the page's script held back by `delayMs`: more
 // than the cumulative layout shift, which takes the worst window of shifts only.
-async function layoutShiftWhileLoading({ width, height, ratio }, delayMs) {
+async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, delayMs) {
   const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
   try {
     const page = await context.newPage();
@@ -32,7 +32,7 @@ async function layoutShiftWhileLoading({ width, height, ratio }, delayMs) {
       await new Promise((resolve) => setTimeout(resolve, delayMs));
       await route.continue();
     });
-    await page.goto(`${shared.server.url}?time=0`);
+    await page.goto(`${shared.server.url}?time=0&lang=${lang}`);
     await web.waitIdle(page);
     // Two frames more: every shift of the last change is reported.
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -53,6 +53,9 @@ test('the layout is fixed before the first paint, however late the page\'s scrip
     { name: 'desktop at ratio 2', width: 1400, height: 1000, ratio: 2 },
     { name: 'phone', width: 412, height: 823, ratio: 1.75 },
     { name: 'phone on its side', width: 915, height: 412, ratio: 2.625 },
+    // The English words are longer, and come from the scripts.
+    { name: 'desktop in English', width: 1350, height: 940, ratio: 1, lang: 'en' },
+    { name: 'phone in English', width: 412, height: 823, ratio: 1.75, lang: 'en' },
   ];
   for (const viewport of viewports) {
     await t.test(`${viewport.name}, ${viewport.width} x ${viewport.height} at ratio ${viewport.ratio}`, async () => {
