@@ -205,7 +205,7 @@ test('on a touch screen 全画面 keeps the keypad', async () => {
 // from every other.
 // In both languages: the English names are longer.
 for (const [width, height, lang] of [[390, 844, 'ja'], [844, 390, 'ja'], [820, 1180, 'ja'], [1920, 1080, 'ja'],
-                                     [390, 844, 'en'], [844, 390, 'en'], [1920, 1080, 'en']]) {
+                                     [390, 844, 'en'], [844, 390, 'en'], [820, 1180, 'en'], [1920, 1080, 'en']]) {
   test(`${width} x ${height}, ${lang}: every target at least 44 x 44, 8 pixels apart`, async () => {
     const { context, page } = await touchPage(width, height, 2, `&lang=${lang}`);
     try {
@@ -260,5 +260,22 @@ test('the mouse\'s main button taps and drags as a finger does; the other button
     await web.assertSameAsPlay(page, ['2', ...times('RIGHT', 50)], 'after a drag with the mouse');
   } finally {
     await page.close();
+  }
+});
+
+test('on a touch screen in English the help and the keypad\'s notes are English, and axe-core finds no violation', async () => {
+  const { AxeBuilder } = require('@axe-core/playwright');
+  const { context, page, errors } = await touchPage(820, 1180, 2, '&lang=en');
+  try {
+    assert.equal(await page.isVisible('#touch-help'), true);
+    assert.match(await page.textContent('#touch-help'), /^Trace a point of the figure with a finger/);
+    assert.equal(await page.getAttribute('html', 'lang'), 'en');
+    await web.typeKeys(page, ['2']);
+    assert.deepEqual((await page.locator('#keypad .does').allTextContents()).filter(Boolean), ['quit', 'demo', 'mark']);
+    const { violations } = await new AxeBuilder({ page }).analyze();
+    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
   }
 });
