@@ -130,6 +130,19 @@ mergeInto(LibraryManager.library, {
     kiseki.setScreen(screen);
   },
 
+  // The record in the page's address (web/share.js), for the program to start
+  // at its state: a malloc'd copy, or null for none.
+  kiseki_replay_text__deps: ['$stringToNewUTF8'],
+  kiseki_replay_text: function () {
+    const text = kiseki.share ? kiseki.share.record : null;
+    return text === null || text === undefined ? 0 : stringToNewUTF8(text);
+  },
+
+  // Why the program did not start at the address's record.
+  kiseki_replay_refused: function (why) {
+    if (kiseki.share) kiseki.share.refused(UTF8ToString(why));
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },
