@@ -10,6 +10,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
+const { AxeBuilder } = require('@axe-core/playwright');
+const jsQR = require('jsqr');
 const web = require('./support.js');
 
 const shared = web.sharedServerAndBrowser();
@@ -127,5 +129,162 @@ test('a record the page cannot use is noted above the menu', async () => {
     } finally {
       await page.close();
     }
+  }
+});
+
+// The panel's QR code as its canvas holds it, and its size on the page.
+async function readQr(page) {
+  const drawn = await page.evaluate(() => {
+    const qr = document.getElementById('share-qr');
+    const rgba = qr.getContext('2d').getImageData(0, 0, qr.width, qr.height).data;
+    let text = '';
+    for (const byte of rgba) text += String.fromCharCode(byte);
+    return { width: qr.width, height: qr.height, cssWidth: qr.getBoundingClientRect().width, modules: Number(qr.dataset.modules),
+             ratio: window.devicePixelRatio, rgba: btoa(text) };
+  });
+  return { ...drawn, rgba: new Uint8ClampedArray(Buffer.from(drawn.rgba, 'base64')) };
+}
+
+test('共有: the link of the run so far, its QR code and the code to embed it', async () => {
+  const context = await shared.browser.newContext({ viewport: { width: 1920, height: 1080 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: shared.server.url });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${shared.server.url}?time=3`);
+    await web.waitIdle(page);
+    const keys = ['1', 'RIGHT', 'RIGHT', 'UP', 'ENTER'];
+    await web.typeKeys(page, keys);
+    const expected = playRun(['--time', '3', ...keys]);
+
+    // Reached by Tab, opened from the keyboard.
+    let tabs = 0;
+    while (!(await page.evaluate(() => document.activeElement && document.activeElement.id === 'share'))) {
+      assert.ok(++tabs < 40, '共有 is not reached by Tab');
+      await page.keyboard.press('Tab');
+    }
+    const before = await page.evaluate(() => window.kiseki.idleCount);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#share-panel[data-ready]');
+    assert.equal(await page.evaluate(() => window.kiseki.idleCount), before, 'Enter on 共有 went to the program');
+
+    const link = await page.inputValue('#share-link');
+    assert.equal(link, `${shared.server.url}#r=${expected.record}`);
+    const embed = await page.inputValue('#share-embed');
+    assert.match(embed, /^<iframe src="[^"]+&amp;embed" width="\d+" height="\d+" title="[^"]+"/);
+    assert.ok(embed.includes(link.replace(/&/g, '&amp;')), embed);
+
+    const qr = await readQr(page);
+    const decoded = jsQR(qr.rgba, qr.width, qr.height);
+    assert.ok(decoded, 'the QR code does not decode');
+    assert.equal(decoded.data, link);
+    // Each module 4 screen pixels or more, with a quiet zone of 4 modules.
+    const side = qr.modules + 8;
+    const moduleScreenPx = (qr.cssWidth * qr.ratio) / side;
+    assert.ok(moduleScreenPx >= 4, `a module is ${moduleScreenPx} screen pixels`);
+    const devicePx = qr.width / side;
+    for (let y = 0; y < qr.height; ++y)
+      for (let x = 0; x < qr.width; ++x) {
+        const inZone = x < 4 * devicePx || y < 4 * devicePx || x >= qr.width - 4 * devicePx || y >= qr.height - 4 * devicePx;
+        if (inZone) assert.equal(qr.rgba[4 * (y * qr.width + x)], 255, `the quiet zone is dark at ${x}, ${y}`);
+      }
+
+    const axe = await new AxeBuilder({ page }).analyze();
+    assert.deepEqual(axe.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], 'axe-core with the panel open');
+
+    // Its buttons: at least 44 x 44, labelled.
+    for (const id of ['share-copy', 'share-close']) {
+      const box = await page.locator(`#${id}`).boundingBox();
+      assert.ok(box.width >= 44 && box.height >= 44, `${id}: ${box.width} x ${box.height}`);
+      assert.notEqual((await page.locator(`#${id}`).textContent()).trim(), '');
+    }
+    await page.click('#share-copy');
+    await page.waitForFunction(() => document.getElementById('share-status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+
+    // Closed, the keys go to the program again.
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.getElementById('share-panel').open), false);
+    await page.evaluate(() => document.getElementById('screen').focus());
+    await web.typeKeys(page, ['DOWN']);
+    await assertCanvasIs(page, playRun(['--time', '3', ...keys, 'DOWN']).picture, 'after the panel, the next key');
+
+    // The link opens at the same picture.
+    await page.goto(link);
+    await page.reload();
+    await web.waitIdle(page);
+    await assertCanvasIs(page, expected.picture, 'the shared link');
+  } finally {
+    await context.close();
+  }
+});
+
+test('embedded in a page of another origin: the picture, the keypad and 共有', async () => {
+  const keys = ['2', 'UP', 'UP'];
+  const original = playRun(['--time', '0', ...keys]);
+  const hostDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-web-embed-'));
+  const host = await web.startServer(hostDir);
+  try {
+    assert.notEqual(new URL(host.url).origin, new URL(shared.server.url).origin);
+    const source = `${shared.server.url}?time=0#r=${original.record}&embed`;
+    fs.writeFileSync(path.join(hostDir, 'index.html'),
+                     `<!DOCTYPE html><title>school</title><iframe src="${source.replace(/&/g, '&amp;')}" width="680" height="600"></iframe>\n`);
+    const page = await shared.browser.newPage({ viewport: { width: 1000, height: 800 } });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(host.url);
+    const frame = page.frames().find((candidate) => candidate.url().startsWith(shared.server.url));
+    assert.ok(frame, 'no frame of the page');
+    await frame.waitForFunction(() => window.kiseki && window.kiseki.idle, null, { timeout: 20000 });
+    await assertCanvasIs(frame, original.picture, 'the embedded record');
+    const shown = await frame.evaluate(() => {
+      const visible = (element) => element !== null && element.getClientRects().length > 0;
+      return { picture: visible(document.getElementById('screen')), keypad: visible(document.getElementById('keypad')),
+               share: visible(document.getElementById('share')),
+               others: [...document.querySelectorAll('#toolbar button')].filter((b) => b.id !== 'share' && visible(b)).map((b) => b.textContent) };
+    });
+    assert.deepEqual(shown, { picture: true, keypad: true, share: true, others: [] });
+    // The keypad answers inside the frame.
+    const count = await frame.evaluate(() => window.kiseki.idleCount);
+    await frame.locator('#keypad').getByRole('button', { name: '右', exact: true }).click();
+    await frame.waitForFunction((n) => window.kiseki.idle && window.kiseki.idleCount > n, count);
+    await assertCanvasIs(frame, playRun(['--replay', original.record, 'RIGHT']).picture, 'the keypad in the frame');
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await host.close();
+    fs.rmSync(hostDir, { recursive: true, force: true });
+  }
+});
+
+test('a link taken during a demonstration goes on with it at its pace', async () => {
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url, 'time=0');
+  let link;
+  try {
+    await web.typeKeys(page, ['1', '5']);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.kiseki.frames > 40);
+    link = await page.evaluate(() => window.kiseki.share.link());
+    assert.match(link, /_[1-9]\d*_[0-9a-z]{4}$/, `${link} does not end in the middle of work`);
+    await web.waitIdle(page, await page.evaluate(() => window.kiseki.idleCount));
+  } finally {
+    await page.close();
+  }
+  const record = link.slice(link.indexOf('#r=') + 3);
+  const expected = playRun(['--replay', record]);  // runs on to the next wait
+  const opened = await shared.browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  try {
+    await opened.goto(link);
+    // The first frame comes with the demonstration still under way, and more follow.
+    await opened.waitForFunction(() => window.kiseki.frames > 0);
+    const first = await opened.evaluate(() => ({ idle: window.kiseki.idle, frames: window.kiseki.frames }));
+    assert.equal(first.idle, false, 'the demonstration did not go on');
+    await web.waitIdle(opened);
+    const last = await opened.evaluate(() => ({ frames: window.kiseki.frames, note: document.getElementById('note').hidden }));
+    assert.ok(last.frames > first.frames + 10, `only ${last.frames - first.frames} frames after the first`);
+    assert.equal(last.note, true);
+    await assertCanvasIs(opened, expected.picture, 'the demonstration carried on');
+    assert.deepEqual(errors, []);
+  } finally {
+    await opened.close();
   }
 });
