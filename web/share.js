@@ -51,6 +51,9 @@
     },
   };
   kiseki.share = share;
+  // A link pasted into the tab the page is open in changes only the fragment:
+  // the page loads again to start at its record.
+  window.addEventListener('hashchange', () => location.reload());
 
   function element(tag, attributes = {}, text = '') {
     const made = document.createElement(tag);

@@ -86,7 +86,6 @@ test('a record\'s link opens at its picture from the offline copy', async () => 
     await context.setOffline(true);
     shared.server.setDown(true);
     await page.goto(`${shared.server.url}?time=5#r=${original.record}`);
-    await page.reload();  // a new fragment alone loads nothing
     await web.waitIdle(page);
     await assertCanvasIs(page, original.picture, 'the record offline');
     await web.typeKeys(page, ['LEFT']);
@@ -208,9 +207,10 @@ test('共有: the link of the run so far, its QR code and the code to embed it',
     await web.typeKeys(page, ['DOWN']);
     await assertCanvasIs(page, playRun(['--time', '3', ...keys, 'DOWN']).picture, 'after the panel, the next key');
 
-    // The link opens at the same picture.
-    await page.goto(link);
-    await page.reload();
+    // The link, pasted into the same tab, opens at the same picture.
+    const loads = await page.evaluate(() => performance.timeOrigin);
+    await page.evaluate((hash) => { location.hash = hash; }, link.slice(link.indexOf('#')));
+    await page.waitForFunction((before) => performance.timeOrigin !== before, loads);
     await web.waitIdle(page);
     await assertCanvasIs(page, expected.picture, 'the shared link');
   } finally {
