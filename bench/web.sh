@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 jobs=${KISEKI_JOBS:-$(nproc)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kiseki-play >/dev/null
-(cd web && [ -d node_modules/gifenc ] || npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder
+(cd web && [ -d node_modules/gifenc ] && [ -d node_modules/qrcode-generator ] || npm ci --no-audit --no-fund --loglevel=error)  # the page's GIF encoder and QR code
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs" >/dev/null
 (cd tests/web && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error)
 NODE_PATH=tests/web/node_modules node bench/web.js
 NODE_PATH=tests/web/node_modules node bench/pointer_web.js
+NODE_PATH=tests/web/node_modules node bench/share_web.js

@@ -131,6 +131,28 @@ mergeInto(LibraryManager.library, {
     kiseki.setScreen(screen);
   },
 
+  // The record in the page's address (web/share.js), for the program to start
+  // at its state: a malloc'd copy, or null for none.
+  kiseki_replay_text__deps: ['$stringToNewUTF8'],
+  kiseki_replay_text: function () {
+    const text = kiseki.share ? kiseki.share.record : null;
+    return text === null || text === undefined ? 0 : stringToNewUTF8(text);
+  },
+
+  // 共有's record of the run so far (web_main.cpp), or null.
+  kiseki_open_share: function () {
+    if (!kiseki.share) return;
+    kiseki.share.currentRecord = () => {
+      const text = _kiseki_current_record();
+      return text === 0 ? null : UTF8ToString(text);
+    };
+  },
+
+  // Why the program did not start at the address's record.
+  kiseki_replay_refused: function (why) {
+    if (kiseki.share) kiseki.share.refused(UTF8ToString(why));
+  },
+
   kiseki_ended: function (outcome) {
     kiseki.ended(outcome);
   },

@@ -32,10 +32,16 @@ class WebHost : public Host {
  public:
   WebHost();
   // The runtime whose pace the page's buttons set, and whose screen and lesson
-  // the pointer reads.
+  // the pointer reads. A second run (after a refused record) starts with
+  // nothing of the first one's shown.
   void attach(Runtime& runtime) {
     runtime_ = &runtime;
     pointer_.emplace(runtime);
+    shown_ = nullptr;
+    texts_.clear();
+    texts_seen_ = 0;
+    facts_.clear();
+    screen_shown_ = -1;
   }
 
   double now_s() override;
