@@ -60,6 +60,19 @@
     keyStart: { ja: '始める', en: 'start' },
     keyEnd: { ja: '終わる', en: 'end' },
     keyMenu: { ja: 'メニュー', en: 'menu' },
+    // 共有 (share.js).
+    shareRefused: {
+      ja: (why) => `アドレスの記録は再生できないので、初めから始めました（${why}）。`,
+      en: (why) => `The record in the address cannot be replayed, so the page started from the beginning (${why}).`,
+    },
+    shareTooLong: { ja: 'この実行は長すぎて、リンクにできません。', en: 'This run is too long to make a link of.' },
+    shareQrTooLong: { ja: 'このリンクは QR コードにするには長すぎます。', en: 'This link is too long for a QR code.' },
+    shareQrFailed: { ja: 'QR コードを描けませんでした。', en: 'The QR code could not be drawn.' },
+    shareCopied: { ja: 'コピーしました。', en: 'Copied.' },
+    shareCopyFailed: {
+      ja: 'コピーできませんでした。リンクを選んだので、手でコピーしてください。',
+      en: 'Could not copy. The link is selected: copy it by hand.',
+    },
   };
 
   // The page's own words in its elements, Japanese and English, by element and
@@ -94,6 +107,14 @@
      '図の点を指でなぞると動きます。指を当てた所へも動きます。点を軽くたたくと跡が残ります。メニューの項目や「Ｙ＝１」「Ｎ＝９」は、その文字をたたいて選べます。',
      'Trace a point of the figure with a finger to move it, or touch where it should go. Tap the point to leave a mark. Tap a menu item, or “Ｙ＝１” or “Ｎ＝９”, to choose it.'],
     ['#print-picture', 'alt', 'kiseki の画面', 'The kiseki screen'],
+    ['#share-tools', 'aria-label', '共有', 'Share'],
+    ['#share', 'text', '共有', 'Share'],
+    ['#share-title', 'text', 'この図を共有', 'Share this figure'],
+    ['#share-link-label', 'text', 'リンク', 'Link'],
+    ['#share-copy', 'text', 'リンクをコピー', 'Copy the link'],
+    ['#share-qr', 'aria-label', 'リンクの QR コード', 'QR code of the link'],
+    ['#share-embed-label', 'text', '埋め込み用のコード', 'Code to embed the page'],
+    ['#share-close', 'text', '閉じる', 'Close'],
   ];
 
   const shown = new Map();  // element -> [name, ...values]

@@ -29,6 +29,7 @@
     const note = document.getElementById('note');
     note.textContent = note.hidden || note.textContent === '' ? text : `${note.textContent}\n${text}`;
     note.hidden = false;
+    note.lang = pageWords.language;
     refit();  // the note takes room from the canvas
   }
 
@@ -39,7 +40,7 @@
     refusal: null,
     refused(why) {
       this.refusal = why;
-      showNote(`アドレスの記録は再生できないので、初めから始めました（${why}）。`);
+      showNote(pageWords.text('shareRefused', why));
     },
     // Set by the program once it runs (library_kiseki.js): the record of the
     // run so far, or null.
@@ -66,20 +67,22 @@
   const openButton = document.getElementById('share');
 
   const dialog = element('dialog', { id: 'share-panel', 'aria-labelledby': 'share-title' });
-  const title = element('h2', { id: 'share-title' }, 'この図を共有');
-  const linkLabel = element('label', { for: 'share-link' }, 'リンク');
+  const title = element('h2', { id: 'share-title' });
+  const linkLabel = element('label', { for: 'share-link', id: 'share-link-label' });
   const linkField = element('input', { id: 'share-link', type: 'text', readonly: '', spellcheck: 'false' });
-  const copyButton = element('button', { type: 'button', id: 'share-copy' }, 'リンクをコピー');
+  const copyButton = element('button', { type: 'button', id: 'share-copy' });
   const status = element('span', { id: 'share-status', role: 'status' });
-  const qr = element('canvas', { id: 'share-qr', role: 'img', 'aria-label': 'リンクの QR コード' });
-  const qrNote = element('p', { id: 'share-qr-note', hidden: '' }, 'このリンクは QR コードにするには長すぎます。');
-  const embedLabel = element('label', { for: 'share-embed' }, '埋め込み用のコード');
+  const qr = element('canvas', { id: 'share-qr', role: 'img' });
+  const qrNote = element('p', { id: 'share-qr-note', hidden: '' });
+  const embedLabel = element('label', { for: 'share-embed', id: 'share-embed-label' });
   const embedField = element('textarea', { id: 'share-embed', readonly: '', rows: '3', spellcheck: 'false' });
-  const closeButton = element('button', { type: 'button', id: 'share-close' }, '閉じる');
+  const closeButton = element('button', { type: 'button', id: 'share-close' });
   const copyRow = element('div', { class: 'share-row' });
   copyRow.append(copyButton, status);
   dialog.append(title, linkLabel, linkField, copyRow, qr, qrNote, embedLabel, embedField, closeButton);
   document.body.append(dialog);
+  pageWords.writeFixedWords();  // the panel's words in the page's language
+  pageWords.show(qrNote, 'shareQrTooLong');
 
   // The panel's fields take their own keys: none goes on to the program.
   dialog.addEventListener('keydown', (event) => event.stopPropagation());
@@ -139,11 +142,11 @@
 
   openButton.addEventListener('click', async () => {
     const link = share.link();
-    status.textContent = '';
+    pageWords.show(status);
     linkField.value = link === null ? '' : link;
     embedField.value = link === null ? '' : embedCode(link);
     copyButton.disabled = link === null;
-    if (link === null) status.textContent = 'この実行は長すぎて、リンクにできません。';
+    if (link === null) pageWords.show(status, 'shareTooLong');
     qr.hidden = true;
     qrNote.hidden = true;
     dialog.showModal();
@@ -153,7 +156,7 @@
       qr.hidden = !drawn;
       qrNote.hidden = drawn;
     } catch (error) {
-      qrNote.textContent = 'QR コードを描けませんでした。';
+      pageWords.show(qrNote, 'shareQrFailed');
       qrNote.hidden = false;
     }
     dialog.dataset.ready = '';
@@ -162,10 +165,10 @@
   copyButton.addEventListener('click', async () => {
     try {
       await navigator.clipboard.writeText(linkField.value);
-      status.textContent = 'コピーしました。';
+      pageWords.show(status, 'shareCopied');
     } catch (error) {
       linkField.select();
-      status.textContent = 'コピーできませんでした。リンクを選んだので、手でコピーしてください。';
+      pageWords.show(status, 'shareCopyFailed');
     }
   });
 })();
