@@ -125,6 +125,7 @@ TEST(ChangedRectangles, APictureKeptFromThemAloneNeverGoesStale) {
 }
 
 void one_dot_then_the_same_again() {
+  // clang-format off
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
   PbCheckTrapMsg(); delay_loop(J, 1, 100000);
   PbCheckTrapMsg(); dot(100, 100, 15);
@@ -135,6 +136,7 @@ void one_dot_then_the_same_again() {
   PbCheckTrapMsg(); delay_loop(J, 1, 100000);
   PbCheckTrapMsg(); label(630, 390, "Ａ", 11);  // clipped at the corner
   PbCheckTrapMsg(); delay_loop(J, 1, 100000);
+  // clang-format on
 }
 
 TEST(ChangedRectangles, NameTheTilesOfWhatChangedAndNothingForTheSamePicture) {
@@ -208,6 +210,7 @@ class StoppingHost : public HeadlessHost {
 // Loops of every kind: whole bounds, a bound that is not whole, a start that is
 // not whole (counted turn by turn), one turn, none, and negative counts.
 void assorted_loops() {
+  // clang-format off
   PbCheckTrapMsg(); delay_loop(J, 1, 100000);
   PbCheckTrapMsg(); delay_loop(JJ, 0, 2500.75);
   PbCheckTrapMsg(); delay_loop(J, 0.5, 1500);
@@ -215,6 +218,7 @@ void assorted_loops() {
   PbCheckTrapMsg(); delay_loop(J, 10, 3);
   PbCheckTrapMsg(); delay_loop(JJ, -3000, -1);
   PbCheckTrapMsg();
+  // clang-format on
 }
 
 TEST(BulkDelayLoops, AStopInTheMiddleLeavesTheSameCounterAndStatements) {

@@ -22,9 +22,11 @@ TEST(Frames, EachPauseOfADemonstrationShowsOneFrameOfItsStep) {
   machine.host.on_frame = [](const Picture& picture) { g_frames.push_back(picture); };
   machine.runtime.run([] {
     for (I = 0; I < 20; I = I + 1) {
+      // clang-format off
       PbCheckTrapMsg(); segment(10 * I, 0, 10 * I, 100, 13);
       PbCheckTrapMsg(); delay_loop(J, 1, 100000);
       PbCheckTrapMsg(); take_away_segment(10 * I, 0, 10 * I, 100, 13);
+      // clang-format on
     }
   });
   ASSERT_EQ(g_frames.size(), 20u);
@@ -43,9 +45,13 @@ TEST(Frames, NoFrameIsShownHalfwayThroughAPassOnlyWhenItWaits) {
   machine.runtime.run([] {
     // A long erase-and-redraw pass, far longer than a frame: 2,000,000 statements.
     for (TT = 0; TT < 2000; TT = TT + 1) {
+      // clang-format off
       PbCheckTrapMsg(); filled_box(TT / 4, 0, TT / 4, 399, 0);
+      // clang-format on
       for (int k = 0; k < 999; ++k) PbCheckTrapMsg();
+      // clang-format off
       PbCheckTrapMsg(); filled_box(TT / 4, 0, TT / 4, 399, 12);
+      // clang-format on
     }
     wait_for_key();
   });
@@ -58,8 +64,10 @@ TEST(Frames, AreShownAtMostSixtyTimesPerSecond) {
   Machine machine({"1", "2", "3", "4", "5", "6"});
   machine.runtime.run([] {
     for (;;) {
+      // clang-format off
       PbCheckTrapMsg(); dot(10 * TT, 10, 15);
       PbCheckTrapMsg(); TT = TT + 1;
+      // clang-format on
       wait_for_key();
     }
   });

@@ -13,10 +13,14 @@ void faulting_program() {
   PbSetMcbMain(PvMCB);
   PbSetMcb(PvMCB);
   PbSetCurLineDbg(1140);
+  // clang-format off
   PbCheckTrapMsg(); PsDIM(DA, kTraceMarkBound);
   PbCheckTrapMsg(); dot(320, 200, 15);
+  // clang-format on
   wait_for_key();
+  // clang-format off
   PbCheckTrapMsg(); PbAryVarAdr(DA, 31) = 1;
+  // clang-format on
 }
 
 }  // namespace

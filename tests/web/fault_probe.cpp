@@ -14,8 +14,10 @@ void past_the_bound() {
   PbSetMcbMain(PvMCB);
   PbSetMcb(PvMCB);
   PbSetCurLineDbg(1100);
+  // clang-format off
   PbCheckTrapMsg(); PsDIM(DA, kTraceMarkBound);
   PbCheckTrapMsg(); PbAryVarAdr(DA, kTraceMarkBound + 1) = 1;
+  // clang-format on
 }
 
 }  // namespace
