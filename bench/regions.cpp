@@ -99,8 +99,11 @@ struct Scheme {
 int main() {
   using namespace kiseki;
   const std::vector<Scheme> schemes = {
-      {"whole picture", [](const Picture&, const Picture&, int, int) { return Cost{1, kPlaneWidth * kPlaneHeight}; }, 0,
-       0},
+      {"whole picture",
+       [](const Picture&, const Picture&, int, int) {
+         return Cost{1, kPlaneWidth * kPlaneHeight};
+       },
+       0, 0},
       {"bounding rectangle", [](const Picture& a, const Picture& b, int, int) { return bounding(a, b); }, 0, 0},
       {"row spans", [](const Picture& a, const Picture& b, int, int) { return row_spans(a, b); }, 0, 0},
       {"tiles 8 x 8", tiles, 8, 8},

@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::size_t kMostArguments = 12;
 constexpr std::uint64_t kLongestWait = 4'000'000;  // a second of the program's time
-constexpr std::size_t kLongestReplay = 40;  // a record of at most a few demonstrations
+constexpr std::size_t kLongestReplay = 40;         // a record of at most a few demonstrations
 
 const std::filesystem::path& sandbox() {
   static const kiseki::fuzz::TemporaryFolder folder;
@@ -71,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (arg == "--replay" && k + 1 < given.size() && given[k + 1].size() > kLongestReplay) return -1;
     if ((path || value) && k + 1 < given.size()) {
       ++k;
-      args.emplace_back(arg == "--out" ? out : arg == "--frames" ? frames : arg == "--gif" ? gif : std::string_view(given[k]));
+      args.emplace_back(arg == "--out"      ? out
+                        : arg == "--frames" ? frames
+                        : arg == "--gif"    ? gif
+                                            : std::string_view(given[k]));
     }
   }
 

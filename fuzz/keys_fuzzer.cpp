@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   Runtime runtime(host, options);
   if (runtime.run(BAS_MAIN) == Outcome::Fatal) fail("fatal fault: " + host.fatal_report() + " " + host.fatal_details());
-  if (const std::string wrong = fuzz::check_colours(runtime.plane().pixels()); !wrong.empty()) fail("the plane holds " + wrong);
+  if (const std::string wrong = fuzz::check_colours(runtime.plane().pixels()); !wrong.empty())
+    fail("the plane holds " + wrong);
   if (const std::string wrong = fuzz::check_cells(runtime.text()); !wrong.empty()) fail(wrong);
   if (!(UU.value() >= 0 && UU.value() <= kMostMarks)) fail("UU = " + std::to_string(UU.value()) + " trace marks");
   return 0;

@@ -77,7 +77,8 @@ std::string check_png(const Scene& scene, const std::string& bytes) {
 std::string check_pgm(const Scene& scene, const std::string& bytes) {
   const std::string header = "P5\n640 400\n255\n";
   if (bytes.compare(0, header.size(), header) != 0) return "not a 640 x 400 PGM";
-  if (bytes.size() != header.size() + scene.picture.size()) return "a PGM of " + std::to_string(bytes.size()) + " bytes";
+  if (bytes.size() != header.size() + scene.picture.size())
+    return "a PGM of " + std::to_string(bytes.size()) + " bytes";
   if (bytes.compare(header.size(), std::string::npos, reinterpret_cast<const char*>(scene.picture.data()),
                     scene.picture.size()) != 0)
     return "the PGM's pixels are not the plane's indices";
@@ -91,7 +92,8 @@ std::string check_state(const Scene& scene, const std::string& bytes) {
   for (int row = 0; row < kRows; ++row) {
     if (state["text"][row] != text.row_text(row)) return "text row " + std::to_string(row) + " differs";
     std::string digits;
-    for (int column = 0; column < kColumns; ++column) digits += "0123456789abcdef"[text.cell(column, row).colour & 0x0F];
+    for (int column = 0; column < kColumns; ++column)
+      digits += "0123456789abcdef"[text.cell(column, row).colour & 0x0F];
     if (state["colors"][row] != digits) return "the colours of row " + std::to_string(row) + " differ";
   }
   return {};
@@ -120,7 +122,8 @@ std::string check_gif(const Scene& scene, const std::string& bytes) {
     if (!wrong.empty()) return;
     if (image.delay < 2) wrong = "a delay of " + std::to_string(image.delay) + "/100 s";
     while (next < expected.size() && expected[next] != canvas) ++next;
-    if (next == scene.frames.size() && wrong.empty()) wrong = "an image that shows none of the frames after the last one shown";
+    if (next == scene.frames.size() && wrong.empty())
+      wrong = "an image that shows none of the frames after the last one shown";
     last_shown = canvas;
   });
   if (!info) return "giflib cannot read the GIF";
@@ -132,7 +135,12 @@ std::string check_gif(const Scene& scene, const std::string& bytes) {
 }
 
 const std::vector<Writer> kWriters = {
-    {"screen.png", [](const Scene& s) { const auto b = encode_png(s.picture, s.palette); return std::string(b.begin(), b.end()); }, check_png},
+    {"screen.png",
+     [](const Scene& s) {
+       const auto b = encode_png(s.picture, s.palette);
+       return std::string(b.begin(), b.end());
+     },
+     check_png},
     {"plane.pgm", [](const Scene& s) { return plane_pgm(s.runtime.plane()); }, check_pgm},
     {"state.json", [](const Scene& s) { return state_json(s.runtime, false); }, check_state},
     {"recording.gif", gif_of, check_gif},
@@ -157,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime.text().print(text.substr(k, 64), static_cast<std::uint8_t>(text[k] & 0x0F));
   for (int y = 0; y < kPlaneHeight; ++y)
     for (int x = 0; x < kPlaneWidth; ++x)
-      runtime.plane().set(x, y, pixel_count == 0 ? 0 : pixels[static_cast<std::size_t>(y * kPlaneWidth + x) % pixel_count]);
+      runtime.plane().set(x, y,
+                          pixel_count == 0 ? 0 : pixels[static_cast<std::size_t>(y * kPlaneWidth + x) % pixel_count]);
   const Palette& palette = size > 0 && (data[size - 1] & 1) ? kPrintPalette : kScreenPalette;
 
   std::vector<Frame> frames;

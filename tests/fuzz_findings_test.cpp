@@ -16,8 +16,11 @@ namespace {
 bool is_utf8(std::string_view text) {
   for (std::size_t k = 0; k < text.size();) {
     const auto lead = static_cast<unsigned char>(text[k]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                     : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    const int length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
     if (length == 0 || k + length > text.size()) return false;
     std::uint32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
     for (int n = 1; n < length; ++n) {
@@ -56,7 +59,8 @@ TEST(FuzzFindings, MalformedTextIsOneReplacementCharacterAndStateJsonStaysUtf8) 
     EXPECT_TRUE(is_utf8(state_json(runtime, false)));
   }
   // The well-formed ends of each range are still characters.
-  for (const std::string_view bytes : {"\xC2\x80", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF4\x8F\xBF\xBF"}) {
+  for (const std::string_view bytes :
+       {"\xC2\x80", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF4\x8F\xBF\xBF"}) {
     std::size_t pos = 0;
     EXPECT_NE(next_code_point(bytes, pos), 0xFFFDu);
     EXPECT_EQ(pos, bytes.size());

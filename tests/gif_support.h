@@ -16,7 +16,7 @@ namespace kiseki::testing {
 
 struct GifImage {
   int x, y, w, h;
-  int delay;        // hundredths
+  int delay;  // hundredths
   int disposal;
   int transparent;  // NO_TRANSPARENT_COLOR if none
 };
@@ -61,7 +61,8 @@ inline std::optional<GifInfo> decode_gif(const std::string& bytes,
     const GifColorType c = map->Colors[index];
     return (std::uint32_t{c.Red} << 16) | (std::uint32_t{c.Green} << 8) | c.Blue;
   };
-  Rgb canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight), rgb(gif->SColorMap, gif->SBackGroundColor));
+  Rgb canvas(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight),
+             rgb(gif->SColorMap, gif->SBackGroundColor));
   for (int k = 0; k < gif->ImageCount; ++k) {
     const SavedImage& saved = gif->SavedImages[k];
     for (int e = 0; e < saved.ExtensionBlockCount; ++e) {
@@ -74,7 +75,8 @@ inline std::optional<GifInfo> decode_gif(const std::string& bytes,
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, k, &control);
     const GifImageDesc& d = saved.ImageDesc;
-    const GifImage image{d.Left, d.Top, d.Width, d.Height, control.DelayTime, control.DisposalMode, control.TransparentColor};
+    const GifImage image{
+        d.Left, d.Top, d.Width, d.Height, control.DelayTime, control.DisposalMode, control.TransparentColor};
     info.images.push_back(image);
     const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
     const Rgb before = canvas;
@@ -82,14 +84,15 @@ inline std::optional<GifInfo> decode_gif(const std::string& bytes,
       for (int x = 0; x < d.Width; ++x) {
         const int index = saved.RasterBits[y * d.Width + x];
         if (index == control.TransparentColor) continue;
-        canvas[static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) + static_cast<std::size_t>(d.Left + x)] = rgb(map, index);
+        canvas[static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+               static_cast<std::size_t>(d.Left + x)] = rgb(map, index);
       }
     if (each) each(image, canvas);
     if (control.DisposalMode == DISPOSE_BACKGROUND)
       for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x)
-          canvas[static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) + static_cast<std::size_t>(d.Left + x)] =
-              rgb(gif->SColorMap, gif->SBackGroundColor);
+          canvas[static_cast<std::size_t>(d.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+                 static_cast<std::size_t>(d.Left + x)] = rgb(gif->SColorMap, gif->SBackGroundColor);
     else if (control.DisposalMode == DISPOSE_PREVIOUS)
       canvas = before;
   }

@@ -108,12 +108,13 @@ TEST(GifTiming, EveryFrameStartsWithinAHundredthOfItsTimeAndNoDelayIsUnderTwo) {
 
     std::vector<long long> start_of(c.times.size(), -1);  // when the GIF first shows each frame
     long long elapsed = 0;
-    const auto info = decode_gif(std::string(bytes.begin(), bytes.end()), [&](const GifImage& image, const Rgb& picture) {
-      EXPECT_GE(image.delay, 2) << "players show 0 and 1 as 10";
-      const std::size_t k = number_of(picture);
-      if (start_of[k] < 0) start_of[k] = elapsed;
-      elapsed += image.delay;
-    });
+    const auto info =
+        decode_gif(std::string(bytes.begin(), bytes.end()), [&](const GifImage& image, const Rgb& picture) {
+          EXPECT_GE(image.delay, 2) << "players show 0 and 1 as 10";
+          const std::size_t k = number_of(picture);
+          if (start_of[k] < 0) start_of[k] = elapsed;
+          elapsed += image.delay;
+        });
     ASSERT_TRUE(info);
     const long long origin = centis(on_clock.front());
     EXPECT_NEAR(static_cast<double>(elapsed), static_cast<double>(centis(last_end) - origin), 1.0) << "the delays' sum";
@@ -164,23 +165,29 @@ TEST(GifTiming, KeepsEveryShortFrameUnlessTheGifHasFallenBehindIt) {
        {},
        std::nullopt,
        {{1, 2}, {3, 48}, {4, 2}, {6, 18}, {7, 300}}},
-      {"a merged frame that returns to the picture shown makes it longer", {0.0, 0.3, 0.302}, {0, 1, 0}, 0.6, {{0, 60}}},
+      {"a merged frame that returns to the picture shown makes it longer",
+       {0.0, 0.3, 0.302},
+       {0, 1, 0},
+       0.6,
+       {{0, 60}}},
       {"longer than one delay can hold", {0.0}, {}, 700.0, {{0, 70000}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GifRecording gif(kScreenPalette);
-    for (std::size_t k = 0; k < c.times.size(); ++k) gif.add_frame(numbered(c.pictures.empty() ? k : c.pictures[k]), c.times[k]);
+    for (std::size_t k = 0; k < c.times.size(); ++k)
+      gif.add_frame(numbered(c.pictures.empty() ? k : c.pictures[k]), c.times[k]);
     const auto bytes = gif.finish(c.end_s);
     std::vector<Shown> shown;
-    const auto info = decode_gif(std::string(bytes.begin(), bytes.end()), [&](const GifImage& image, const Rgb& picture) {
-      EXPECT_GE(image.delay, 2);
-      const std::size_t k = number_of(picture);
-      if (!shown.empty() && shown.back().frame == k)
-        shown.back().delay += image.delay;  // the one-pixel images that carry a long delay on
-      else
-        shown.push_back({k, image.delay});
-    });
+    const auto info =
+        decode_gif(std::string(bytes.begin(), bytes.end()), [&](const GifImage& image, const Rgb& picture) {
+          EXPECT_GE(image.delay, 2);
+          const std::size_t k = number_of(picture);
+          if (!shown.empty() && shown.back().frame == k)
+            shown.back().delay += image.delay;  // the one-pixel images that carry a long delay on
+          else
+            shown.push_back({k, image.delay});
+        });
     ASSERT_TRUE(info);
     EXPECT_TRUE(shown == c.shown) << ::testing::PrintToString([&] {
       std::vector<std::pair<std::size_t, int>> pairs;
@@ -252,8 +259,8 @@ TEST_F(PlayGif, ShowsEveryDistinctPictureOfEachDemonstrationInOrderAtItsTimeOnTh
     SCOPED_TRACE(c.name);
     const fs::path frames_dir = dir_ / c.name;
     const fs::path gif_path = dir_ / (std::string(c.name) + ".gif");
-    std::vector<std::string> args = {"--time", "2", "--out", (dir_ / "out").string(), "--frames", frames_dir.string(),
-                                     "--gif", gif_path.string()};
+    std::vector<std::string> args = {
+        "--time", "2", "--out", (dir_ / "out").string(), "--frames", frames_dir.string(), "--gif", gif_path.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), c.keys.begin(), c.keys.end());
     std::vector<std::string_view> views(args.begin(), args.end());
@@ -308,7 +315,8 @@ TEST_F(PlayGif, ShowsEveryDistinctPictureOfEachDemonstrationInOrderAtItsTimeOnTh
         const Rgb expected = decode_png_file(frame_path(n)).value_or(Rgb{});
         colours.insert(expected.begin(), expected.end());
         ASSERT_TRUE(picture == expected) << "picture " << pictures + 1 << " is not frame " << n + 1;
-        EXPECT_LE(std::llabs(elapsed - due[n]), 1) << "frame " << n + 1 << " starts at " << elapsed << "/100 s, due at " << due[n];
+        EXPECT_LE(std::llabs(elapsed - due[n]), 1)
+            << "frame " << n + 1 << " starts at " << elapsed << "/100 s, due at " << due[n];
         ++pictures;
       }
       elapsed += image.delay;
@@ -317,7 +325,8 @@ TEST_F(PlayGif, ShowsEveryDistinctPictureOfEachDemonstrationInOrderAtItsTimeOnTh
     });
     ASSERT_TRUE(info);
     EXPECT_EQ(pictures, distinct.size()) << "every distinct picture of --frames";
-    EXPECT_NEAR(static_cast<double>(elapsed), static_cast<double>(due.back()), 1.0) << "the delays' sum against the clock";
+    EXPECT_NEAR(static_cast<double>(elapsed), static_cast<double>(due.back()), 1.0)
+        << "the delays' sum against the clock";
     EXPECT_EQ(info->width, kPlaneWidth);
     EXPECT_EQ(info->loops, c.loops);
     EXPECT_EQ(info->colours, std::max<int>(2, static_cast<int>(std::bit_ceil(colours.size()))))
@@ -357,8 +366,8 @@ TEST_F(PlayGif, AnUnwritablePathNamesTheFileAndLeavesNothingInItsPlace) {
 }
 
 TEST_F(PlayGif, RejectsBadTimings) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--gif-hold", "-1"}, {"--gif-last", "soon"}, {"--gif-last"}, {"--gif"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--gif-hold", "-1"}, {"--gif-last", "soon"}, {"--gif-last"}, {"--gif"}}) {
     std::vector<std::string_view> views(args.begin(), args.end());
     std::ostringstream err;
     EXPECT_EQ(play_main(views, err), kExitUsage) << args[0];

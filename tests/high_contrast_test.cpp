@@ -12,14 +12,19 @@ namespace kiseki::testing {
 namespace {
 
 struct UsedColours {
-  std::set<int> texts;   // of the character screen's non-blank cells
-  std::set<int> plane;   // of the plane's pixels, background aside
+  std::set<int> texts;  // of the character screen's non-blank cells
+  std::set<int> plane;  // of the plane's pixels, background aside
 };
 
 UsedColours colours_in_every_screen() {
   UsedColours used;
-  const std::vector<Tokens> runs = {{}, {"1", "DOWN", "ENTER"}, {"1", "5", "ENTER"}, {"2", "RIGHT", "ENTER"},
-                                    {"2", "5", "ENTER"}, {"3", "UP", "RIGHT"}, {"3", "5", "ENTER"}};
+  const std::vector<Tokens> runs = {{},
+                                    {"1", "DOWN", "ENTER"},
+                                    {"1", "5", "ENTER"},
+                                    {"2", "RIGHT", "ENTER"},
+                                    {"2", "5", "ENTER"},
+                                    {"3", "UP", "RIGHT"},
+                                    {"3", "5", "ENTER"}};
   for (const Tokens& tokens : runs) {
     const Played played(tokens);
     for (int row = 0; row < kRows; ++row)

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hosts/icon/icon.h"
-#include "temporary_folder.h"
 #include "runtime/screen.h"
+#include "temporary_folder.h"
 
 namespace kiseki {
 namespace {
@@ -133,16 +133,16 @@ TEST_P(IconAtSize, IsTheFigureScaled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, IconAtSize,
-    ::testing::Values(SizeCase{16, IconShape::Square}, SizeCase{32, IconShape::Square}, SizeCase{48, IconShape::Square},
-                      SizeCase{64, IconShape::Square}, SizeCase{128, IconShape::Square},
-                      SizeCase{256, IconShape::Square}, SizeCase{192, IconShape::Maskable},
-                      SizeCase{512, IconShape::Maskable}, SizeCase{48, IconShape::Maskable}),
-    [](const ::testing::TestParamInfo<SizeCase>& size_case) {
-      return std::to_string(size_case.param.size) +
-             (size_case.param.shape == IconShape::Maskable ? "Maskable" : "Square");
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, IconAtSize,
+                         ::testing::Values(SizeCase{16, IconShape::Square}, SizeCase{32, IconShape::Square},
+                                           SizeCase{48, IconShape::Square}, SizeCase{64, IconShape::Square},
+                                           SizeCase{128, IconShape::Square}, SizeCase{256, IconShape::Square},
+                                           SizeCase{192, IconShape::Maskable}, SizeCase{512, IconShape::Maskable},
+                                           SizeCase{48, IconShape::Maskable}),
+                         [](const ::testing::TestParamInfo<SizeCase>& size_case) {
+                           return std::to_string(size_case.param.size) +
+                                  (size_case.param.shape == IconShape::Maskable ? "Maskable" : "Square");
+                         });
 
 // icongen writes what icon_argb draws, as an RGBA PNG; a bad command line is refused.
 class Icongen : public ::testing::Test {
@@ -180,9 +180,9 @@ TEST_F(Icongen, WritesTheIconAsRgbaPng) {
 
 TEST_F(Icongen, RefusesABadCommandLine) {
   const std::string out = (dir_ / "icon.png").string();
-  for (const std::string& arguments : std::vector<std::string>{"", out, "--size " + out, "--size 0 " + out, "--size 4097 " + out,
-                                      "--size 12x " + out, "--size 32", "--size 32 --round " + out,
-                                      "--size 32 " + out + " " + out}) {
+  for (const std::string& arguments :
+       std::vector<std::string>{"", out, "--size " + out, "--size 0 " + out, "--size 4097 " + out, "--size 12x " + out,
+                                "--size 32", "--size 32 --round " + out, "--size 32 " + out + " " + out}) {
     EXPECT_EQ(run(arguments), 64) << "icongen " << arguments;
   }
   EXPECT_FALSE(std::filesystem::exists(out));

@@ -2,9 +2,9 @@
 // or folder that really failed, each with the true reason, and no frame tried
 // after one has failed.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,9 +79,8 @@ TEST_F(PlayFailures, NameEachFileOrFolderThatFailedOnceWithTheTrueReason) {
   auto cannot_write = [](const fs::path& path, const std::string& reason) {
     return "cannot write " + path.string() + reason;
   };
-  const std::string dangles =
-      "cannot create the folder " + dangling.string() + ": a symbolic link to " + (dir_ / "missing").string() +
-      ", which does not exist";
+  const std::string dangles = "cannot create the folder " + dangling.string() + ": a symbolic link to " +
+                              (dir_ / "missing").string() + ", which does not exist";
 
   struct Case {
     std::string what;
@@ -177,8 +176,8 @@ using PlayBounds = InTemporaryFolder;
 
 TEST_F(PlayBounds, TakesTheLongestHoldAndLastFrame) {
   const std::string gif = (dir_ / "held.gif").string();
-  const std::vector<std::string> args = {"--out",       dir_.string(), "--gif", gif, "--gif-hold", "3600",
-                                         "--gif-last", "3600",        "1"};
+  const std::vector<std::string> args = {"--out", dir_.string(), "--gif", gif, "--gif-hold",
+                                         "3600",  "--gif-last",  "3600",  "1"};
   std::vector<std::string_view> views(args.begin(), args.end());
   std::ostringstream err;
   ASSERT_EQ(play_main(views, err), 0) << err.str();

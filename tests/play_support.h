@@ -34,7 +34,8 @@ class PlayedCommandLine {
   std::optional<Picture> plane() const {
     const std::string pgm = file_bytes(out() / "plane.pgm");
     const std::string header = "P5\n" + std::to_string(kPlaneWidth) + " " + std::to_string(kPlaneHeight) + "\n255\n";
-    if (pgm.size() != header.size() + Picture{}.size() || pgm.compare(0, header.size(), header) != 0) return std::nullopt;
+    if (pgm.size() != header.size() + Picture{}.size() || pgm.compare(0, header.size(), header) != 0)
+      return std::nullopt;
     Picture picture;
     for (std::size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<std::uint8_t>(pgm[header.size() + k]);
     return picture;

@@ -14,9 +14,9 @@
 #include "hosts/headless/script.h"
 #include "hosts/pictures/palette.h"
 #include "pictures_support.h"
+#include "runtime/screen.h"
 #include "temporary_folder.h"
 #include "test_support.h"
-#include "runtime/screen.h"
 
 namespace kiseki {
 namespace {
@@ -75,9 +75,11 @@ TEST_F(Play, WritesEveryVariableAsTheSinglePrecisionValueItHolds) {
       const auto& elements = static_cast<const SngArray*>(entry.address)->elements;
       ASSERT_EQ(vars[entry.name].size(), elements.size()) << entry.name;
       for (std::size_t k = 0; k < elements.size(); ++k)
-        EXPECT_EQ(static_cast<float>(vars[entry.name][k].get<double>()), elements[k].value()) << entry.name << "(" << k << ")";
+        EXPECT_EQ(static_cast<float>(vars[entry.name][k].get<double>()), elements[k].value())
+            << entry.name << "(" << k << ")";
     } else {
-      EXPECT_EQ(static_cast<float>(vars[entry.name].get<double>()), static_cast<const Sng*>(entry.address)->value()) << entry.name;
+      EXPECT_EQ(static_cast<float>(vars[entry.name].get<double>()), static_cast<const Sng*>(entry.address)->value())
+          << entry.name;
     }
   }
   EXPECT_NE(vars["XX"].get<double>(), 0.0);  // the figure moved: real fractions were written
@@ -102,7 +104,8 @@ TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
     std::vector<std::string> palette_args;
     Palette palette;
   };
-  const std::vector<Case> cases = {{{}, kScreenPalette}, {{"--palette", "screen"}, kScreenPalette},
+  const std::vector<Case> cases = {{{}, kScreenPalette},
+                                   {{"--palette", "screen"}, kScreenPalette},
                                    {{"--palette", "print"}, kPrintPalette},
                                    {{"--contrast", "high"}, kHighContrastPalette},
                                    {{"--contrast", "normal"}, kScreenPalette},
@@ -124,7 +127,8 @@ TEST_F(Play, WritesThePictureAsAFourBitIndexedPngInTheChosenPalette) {
     EXPECT_EQ(png[25], 3) << "colour type: indexed";
     const auto decoded = testing::decode_png(png);
     ASSERT_TRUE(decoded);
-    EXPECT_TRUE(*decoded == testing::rgb_of(expected, c.palette)) << (c.palette_args.empty() ? "default" : c.palette_args[1]);
+    EXPECT_TRUE(*decoded == testing::rgb_of(expected, c.palette))
+        << (c.palette_args.empty() ? "default" : c.palette_args[1]);
   }
 }
 
@@ -137,7 +141,8 @@ TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--out", (dir_ / "beside-the-frames").string(), "--frames", "/dev/full"}, "cannot create the folder /dev/full: "},
+      {{"--out", (dir_ / "beside-the-frames").string(), "--frames", "/dev/full"},
+       "cannot create the folder /dev/full: "},
       {{"--out", "/dev/full"}, "cannot create the folder /dev/full: "},
       {{"--out", (plain_file / "out").string()}, "cannot create the folder " + (plain_file / "out").string() + ": "},
       {{"--out", (dir_ / "blocked").string()}, "cannot write " + (dir_ / "blocked" / "screen.png").string() + ": "},
@@ -151,10 +156,20 @@ TEST_F(Play, NamesTheFileOrFolderItCannotWriteAndEndsWithStatus1) {
 }
 
 TEST_F(Play, RejectsBadArgumentsWithAUsageLine) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--time"}, {"--time", "soon"}, {"--rnd", "1"}, {"--rnd", "0.5,-0.1"}, {"--rnd", "0.2,"}, {"UPWARD"}, {"1@"},
-      {"1@x"}, {"++"}, {"--bogus"}, {"--palette"}, {"--palette", "sepia"},
-      {"--contrast"}, {"--contrast", "max"}};
+  const std::vector<std::vector<std::string>> bad = {{"--time"},
+                                                     {"--time", "soon"},
+                                                     {"--rnd", "1"},
+                                                     {"--rnd", "0.5,-0.1"},
+                                                     {"--rnd", "0.2,"},
+                                                     {"UPWARD"},
+                                                     {"1@"},
+                                                     {"1@x"},
+                                                     {"++"},
+                                                     {"--bogus"},
+                                                     {"--palette"},
+                                                     {"--palette", "sepia"},
+                                                     {"--contrast"},
+                                                     {"--contrast", "max"}};
   for (const auto& args : bad) {
     EXPECT_EQ(play(args), kExitUsage) << args[0];
     EXPECT_NE(err_.str().find("usage: kiseki-play"), std::string::npos);

@@ -53,7 +53,8 @@ TEST(PngFormat, AnyZlibStreamOfTheScanlinesMakesTheSameIndexedPicture) {
     }
   }
   const std::vector<unsigned char> native = encode_png(picture, kScreenPalette);
-  EXPECT_EQ(native, png_file(kScreenPalette, zlib_stream(lines, 8))) << "the native file is the same chunks, deflated at level 8";
+  EXPECT_EQ(native, png_file(kScreenPalette, zlib_stream(lines, 8)))
+      << "the native file is the same chunks, deflated at level 8";
 }
 
 }  // namespace

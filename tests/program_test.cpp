@@ -19,17 +19,15 @@ struct MenuText {
 };
 
 const MenuText kMenu[] = {
-    {20, 5, 7, "１．１点から等しい距離にある点の集合"},
-    {20, 7, 7, "２．直線から等しい距離にある点の集合"},
-    {20, 9, 7, "３．点と直線の両方から等しい距離にある点"},
-    {20, 11, 1, "４．画面のプリントアウト（１または２）"},
-    {20, 13, 2, "１から３の数字キ－を押して下さい。"},
-    {22, 15, 1, "４はできません。"},
+    {20, 5, 7, "１．１点から等しい距離にある点の集合"},     {20, 7, 7, "２．直線から等しい距離にある点の集合"},
+    {20, 9, 7, "３．点と直線の両方から等しい距離にある点"}, {20, 11, 1, "４．画面のプリントアウト（１または２）"},
+    {20, 13, 2, "１から３の数字キ－を押して下さい。"},      {22, 15, 1, "４はできません。"},
 };
 
 std::size_t columns(const std::string& utf8) {
   std::size_t width = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) width += static_cast<std::size_t>(columns_of(next_code_point(utf8, pos)));
+  for (std::size_t pos = 0; pos < utf8.size();)
+    width += static_cast<std::size_t>(columns_of(next_code_point(utf8, pos)));
   return width;
 }
 
@@ -51,7 +49,8 @@ void expect_menu(const Runtime& runtime) {
     }
     EXPECT_EQ(text.row_text(row), expected) << "row " << row;
     std::string actual_colours;
-    for (int column = 0; column < kColumns; ++column) actual_colours += static_cast<char>('0' + text.cell(column, row).colour);
+    for (int column = 0; column < kColumns; ++column)
+      actual_colours += static_cast<char>('0' + text.cell(column, row).colour);
     EXPECT_EQ(actual_colours, colours) << "row " << row;
   }
   for (const std::uint8_t pixel : runtime.plane().pixels()) ASSERT_EQ(pixel, 0);
@@ -167,8 +166,8 @@ namespace {
 // Every screen the program has: the menu, each lesson, each demonstration and
 // the end confirmation. Every character printed or drawn on them has its glyph.
 TEST(Glyphs, EveryCharacterTheProgramShowsHasItsGlyph) {
-  testing::Machine machine({"1", "DOWN", "ENTER", "5", "ENTER", "9", "2", "RIGHT", "ENTER", "5", "ENTER", "9", "3", "UP", "RIGHT", "5",
-       "ENTER", "x", "1"});
+  testing::Machine machine({"1", "DOWN", "ENTER", "5", "ENTER", "9", "2", "RIGHT", "ENTER", "5", "ENTER", "9", "3",
+                            "UP", "RIGHT", "5", "ENTER", "x", "1"});
   EXPECT_EQ(machine.run(), Outcome::Ended);
   EXPECT_EQ(machine.runtime.missing_glyphs(), 0);
 }

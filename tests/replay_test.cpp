@@ -56,7 +56,9 @@ TEST(ReplayText, ReadsBackEveryRecordItWrites) {
       {"every key with a letter of its own",
        {{0.0}, {{std::string{kKeyEnter, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, ' '}, std::nullopt}}, std::nullopt}},
       {"digits and small letters as themselves, anything else escaped",
-       {{0.0}, {{"0123456789azqA", std::nullopt}, {std::string{'Z', '\0', '\x7f', '\xff', '_', '~', '-', '.'}, std::nullopt}}, std::nullopt}},
+       {{0.0},
+        {{"0123456789azqA", std::nullopt}, {std::string{'Z', '\0', '\x7f', '\xff', '_', '~', '-', '.'}, std::nullopt}},
+        std::nullopt}},
       {"keys after a read, at once and one by one",
        {{7.0}, {at_wait, {"5", 1}, {"99", 123456789012ULL}, at_wait, {"x", 4}}, std::nullopt}},
       {"a record that ends in the middle of work", {{7.0}, {at_wait, {"5", 20}}, 1234567}},
@@ -247,14 +249,24 @@ const std::vector<RoundTrip> kRoundTrips = {
     {"the line lesson", {"2", "RIGHT", "ENTER", "LEFT", "LEFT", "ENTER"}, {61234.56789}, Outcome::ScriptFinished},
     {"the point-and-line lesson", {"3", "UP", "RIGHT", "DOWN", "LEFT"}, {-17.25}, Outcome::ScriptFinished},
     {"keys typed ahead, and the menu's drain", {"7+1", "DOWN+DOWN+ENTER", "4+2", "2"}, {5}, Outcome::ScriptFinished},
-    {"keys during a demonstration", {"1", "DOWN", "ENTER", "5", "SPACE", "7@1000000", "8@1"}, {3}, Outcome::ScriptFinished},
-    {"keys during a demonstration answer its end", {"2", "5", "x", "2@1000000", "9@3000000", "3"}, {8, 9}, Outcome::ScriptFinished},
-    {"a return to the menu and its new seed", {"1", "UP", "1", "9", "1", "DOWN", "1", "9", "3", "UP"}, {3, 4.5, 1e9}, Outcome::ScriptFinished},
-    {"the 31st mark", {"1", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER",
-                        "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER",
-                        "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER",
-                        "DOWN", "ENTER", "5", "x"},
-     {3}, Outcome::ScriptFinished},
+    {"keys during a demonstration",
+     {"1", "DOWN", "ENTER", "5", "SPACE", "7@1000000", "8@1"},
+     {3},
+     Outcome::ScriptFinished},
+    {"keys during a demonstration answer its end",
+     {"2", "5", "x", "2@1000000", "9@3000000", "3"},
+     {8, 9},
+     Outcome::ScriptFinished},
+    {"a return to the menu and its new seed",
+     {"1", "UP", "1", "9", "1", "DOWN", "1", "9", "3", "UP"},
+     {3, 4.5, 1e9},
+     Outcome::ScriptFinished},
+    {"the 31st mark",
+     {"1",     "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER",
+      "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER",
+      "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "DOWN",  "ENTER", "5",     "x"},
+     {3},
+     Outcome::ScriptFinished},
     {"the end of the program", {"3", "1", "x", "1"}, {3}, Outcome::Ended},
     {"the end of the program after a demonstration", {"1", "5", "SPACE", "1@10"}, {2}, Outcome::Ended},
     {"keys at the very start", {"1@5", "DOWN"}, {3}, Outcome::ScriptFinished},
@@ -333,18 +345,18 @@ TEST(Replay, ARecordTakenDuringADemonstrationReplaysToThatStepThenRunsOn) {
   std::uint64_t statements_at_middle = 0;
   RunResult original;
   {
-  TickingClockHost host(keys_of({"3", "UP", "5", "ENTER", "x@2000000"}), {3});
-  Runtime runtime(host);
-  host.on_frame = [&](const Picture& picture) {
-    if (middle.empty() && runtime.statements() > 4000000) {
-      middle = write_replay(runtime.record()).value_or("");
-      at_middle.assign(picture.begin(), picture.end());
-      statements_at_middle = runtime.statements();
-    }
-  };
-  const Outcome outcome = runtime.run(BAS_MAIN);
-  ASSERT_EQ(outcome, Outcome::ScriptFinished);
-  original = finish(host, runtime, outcome);
+    TickingClockHost host(keys_of({"3", "UP", "5", "ENTER", "x@2000000"}), {3});
+    Runtime runtime(host);
+    host.on_frame = [&](const Picture& picture) {
+      if (middle.empty() && runtime.statements() > 4000000) {
+        middle = write_replay(runtime.record()).value_or("");
+        at_middle.assign(picture.begin(), picture.end());
+        statements_at_middle = runtime.statements();
+      }
+    };
+    const Outcome outcome = runtime.run(BAS_MAIN);
+    ASSERT_EQ(outcome, Outcome::ScriptFinished);
+    original = finish(host, runtime, outcome);
   }
   ASSERT_FALSE(middle.empty());
   const RunRecord cut = record_of(middle);
@@ -406,17 +418,30 @@ TEST(Replay, ARunThatLeavesTheRecordEndsAsABadReplayAndSaysWhere) {
     RunRecord record;
     std::string message;
   };
-  std::vector<KeyDelivery> overflow = {one, {"5", std::nullopt}, {"x", std::nullopt}, {std::string(16, 'y'), 1000}, {"z", 2000}};
+  std::vector<KeyDelivery> overflow = {
+      one, {"5", std::nullopt}, {"x", std::nullopt}, {std::string(16, 'y'), 1000}, {"z", 2000}};
   const std::vector<Case> cases = {
-      {"a clock value the run never reads", {{3, 4}, {one}, std::nullopt}, "the record holds 2 clock values, but the run read only 1"},
-      {"no clock value for a seeding", {{}, {one}, std::nullopt}, "the program reads clock value #1, but the record holds 0"},
-      {"a seeding after the record's last", {{3}, {one, one, {"9", std::nullopt}}, std::nullopt}, "the program reads clock value #2, but the record holds 1"},
-      {"keys after the end of the program", {{3}, {one, one, one, {"2", std::nullopt}}, std::nullopt}, "the program ended before the record's key delivery #4"},
-      {"a key due after the program waits again", {{3}, {one, {"x", 1000000000}}, std::nullopt},
+      {"a clock value the run never reads",
+       {{3, 4}, {one}, std::nullopt},
+       "the record holds 2 clock values, but the run read only 1"},
+      {"no clock value for a seeding",
+       {{}, {one}, std::nullopt},
+       "the program reads clock value #1, but the record holds 0"},
+      {"a seeding after the record's last",
+       {{3}, {one, one, {"9", std::nullopt}}, std::nullopt},
+       "the program reads clock value #2, but the record holds 1"},
+      {"keys after the end of the program",
+       {{3}, {one, one, one, {"2", std::nullopt}}, std::nullopt},
+       "the program ended before the record's key delivery #4"},
+      {"a key due after the program waits again",
+       {{3}, {one, {"x", 1000000000}}, std::nullopt},
        "key delivery #2 comes 1000000000 statements after a read, but the program waits for a key before then"},
-      {"an end after the program waits again", {{3}, {one}, 1000000000},
+      {"an end after the program waits again",
+       {{3}, {one}, 1000000000},
        "the record ends 1000000000 statements after a read, but the program waits for a key before then"},
-      {"more keys than the buffer holds", {{3}, overflow, std::nullopt}, "key delivery #5 does not fit in the key buffer (16 keys)"},
+      {"more keys than the buffer holds",
+       {{3}, overflow, std::nullopt},
+       "key delivery #5 does not fit in the key buffer (16 keys)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -478,8 +503,8 @@ TEST(PlayReplay, RecordsTheSameFramesAndGifAsTheRunOfTheKeys) {
   TemporaryFolder folder;
   const fs::path original = folder.path() / "original", replayed = folder.path() / "replayed";
   const std::vector<std::string> keys = {"1", "DOWN", "ENTER", "5", "x", "9@2000000"};
-  std::vector<std::string> args = {"--time", "4", "--gif", (folder.path() / "original.gif").string(),
-                                   "--frames", (original / "frames").string()};
+  std::vector<std::string> args = {
+      "--time", "4", "--gif", (folder.path() / "original.gif").string(), "--frames", (original / "frames").string()};
   args.insert(args.end(), keys.begin(), keys.end());
   ASSERT_EQ(play(original, args), 0);
   const std::string record = nlohmann::json::parse(read_file(original / "state.json"))["replay"];
@@ -515,7 +540,8 @@ TEST(PlayReplay, RefusesABadRecordWithStatus64AndTheReasonAndWritesNothing) {
       {"1_3_1__zzzz", "kiseki-play: --replay: the record's check does not match: it was changed or cut short\n"},
       {"7_3_1__zzzz", "kiseki-play: --replay: version 7 of the record is not known (this program reads version 1)\n"},
       {"1_3_1", "kiseki-play: --replay: the record is cut short in its keys\n"},
-      {std::string(5000, '1'), "kiseki-play: --replay: the record is 5000 characters long; at most 4096 are accepted\n"},
+      {std::string(5000, '1'),
+       "kiseki-play: --replay: the record is 5000 characters long; at most 4096 are accepted\n"},
       {bad_run, "kiseki-play: --replay: the record holds 2 clock values, but the run read only 1\n"},
   };
   for (const Case& c : cases) {

@@ -69,7 +69,7 @@ TEST_F(SavedPictures, GoToTheSaveFolderElseThePicturesFolderElseTheCurrentOne) {
   EXPECT_EQ(pictures_folder(std::nullopt), dir_ / "Pictures");
   user_dirs("XDG_PICTURES_DIR=\"$HOME/\"\n");
   EXPECT_EQ(pictures_folder(std::nullopt), ".") << "the home folder itself stands for none";
-  fs::create_directories(dir_ / "config" );
+  fs::create_directories(dir_ / "config");
   std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (dir_ / "Pictures").string() << "\"\n";
   ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
   EXPECT_EQ(pictures_folder(std::nullopt), dir_ / "Pictures");
@@ -116,10 +116,11 @@ TEST_F(SavedPictures, SaveTheShownPictureAsPngAndARecordingWithItsRealTimesAsGif
 
   std::vector<testing::Rgb> shown;
   std::vector<int> delays;
-  const auto info = testing::decode_gif(testing::file_bytes(gifs[0]), [&](const testing::GifImage& image, const testing::Rgb& picture) {
-    shown.push_back(picture);
-    delays.push_back(image.delay);
-  });
+  const auto info = testing::decode_gif(testing::file_bytes(gifs[0]),
+                                        [&](const testing::GifImage& image, const testing::Rgb& picture) {
+                                          shown.push_back(picture);
+                                          delays.push_back(image.delay);
+                                        });
   ASSERT_TRUE(info);
   EXPECT_EQ(delays, (std::vector<int>{50, 175, 75})) << "from the start to the stop, in real time";
   ASSERT_EQ(shown.size(), 3u);
@@ -129,7 +130,8 @@ TEST_F(SavedPictures, SaveTheShownPictureAsPngAndARecordingWithItsRealTimesAsGif
 }
 
 TEST_F(SavedPictures, SayWhyAFileCouldNotBeWritten) {
-  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   const auto result = testing::in_child(
       [&](std::ostream& out) {
         out << PictureSaver(dir_).save_picture(Picture{});

@@ -23,7 +23,9 @@ class TemporaryFolder {
     // an ordinary user, which must reach the folder's contents.
     using std::filesystem::perms;
     std::error_code ignored;
-    std::filesystem::permissions(path_, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, ignored);
+    std::filesystem::permissions(
+        path_, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec,
+        ignored);
   }
   ~TemporaryFolder() {
     // A test may have taken its permissions away to see a write fail.

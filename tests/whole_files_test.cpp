@@ -1,15 +1,15 @@
 // Files are written whole or not at all: a full disk, a folder the user may not
 // write into, and a kill in the middle of a run never leave a cut-off file under
 // a final name, and the previous file stays as it was.
-#include <gtest/gtest.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "hosts/headless/play.h"
 #include "hosts/pictures/whole_file.h"
-#include "child_process.h"
 #include "pictures_support.h"
 #include "temporary_folder.h"
 
@@ -31,10 +31,10 @@ namespace kiseki {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChildResult;
 using testing::decode_png_file;
 using testing::file_bytes;
 using testing::in_child;
-using testing::ChildResult;
 
 int play(const std::vector<std::string>& args, std::ostream& err) {
   std::vector<std::string_view> views(args.begin(), args.end());
@@ -43,7 +43,8 @@ int play(const std::vector<std::string>& args, std::ostream& err) {
 
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = file_bytes(entry.path());
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = file_bytes(entry.path());
   return files;
 }
 
@@ -70,7 +71,7 @@ class WholeFiles : public ::testing::Test {
   std::error_code error_;
 };
 
-const std::vector<std::string> kPrevious = {};            // the menu
+const std::vector<std::string> kPrevious = {};                  // the menu
 const std::vector<std::string> kNext = {"1", "DOWN", "ENTER"};  // the point lesson with a mark
 
 TEST_F(WholeFiles, AFullDiskKeepsThePreviousFilesAndNamesTheOneItCouldNotWrite) {
@@ -93,14 +94,16 @@ TEST_F(WholeFiles, AFullDiskKeepsThePreviousFilesAndNamesTheOneItCouldNotWrite) 
   ASSERT_EQ(now.size(), previous.size()) << "no temporary file is left behind";
   for (const auto& [name, bytes] : now) {
     ASSERT_TRUE(previous.count(name)) << name;
-    EXPECT_TRUE(bytes == previous.at(name) || bytes == next.at(name)) << name << " is neither the previous one nor the new one";
+    EXPECT_TRUE(bytes == previous.at(name) || bytes == next.at(name))
+        << name << " is neither the previous one nor the new one";
   }
   EXPECT_EQ(now.at("plane.pgm"), previous.at("plane.pgm"));
 }
 
 TEST_F(WholeFiles, AFolderTheUserMayNotWriteIntoKeepsItsFiles) {
   const auto previous = reference("out", kPrevious);
-  fs::permissions(out(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(out(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
 
   const ChildResult result = in_child(
       [&](std::ostream& err) {
@@ -121,7 +124,9 @@ TEST_F(WholeFiles, AFolderTheUserMayNotWriteIntoKeepsItsFiles) {
   fs::create_directories(dir_ / "elsewhere");
   fs::permissions(dir_ / "elsewhere", fs::perms::all);
   const ChildResult frames = in_child(
-      [&](std::ostream& err) { return play({"--out", (dir_ / "elsewhere").string(), "--frames", out().string()}, err); },
+      [&](std::ostream& err) {
+        return play({"--out", (dir_ / "elsewhere").string(), "--frames", out().string()}, err);
+      },
       true);
   EXPECT_EQ(frames.exit_status, kExitCannotWrite);
   EXPECT_EQ(frames.err, "kiseki-play: cannot write " + (out() / "frame-00001.png").string() + ": Permission denied\n")

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
       if (wide) {
         value = static_cast<std::uint32_t>(std::stoul(bits.substr(static_cast<std::size_t>(row) * 4, 4), nullptr, 16));
       } else {
-        value = static_cast<std::uint32_t>(std::stoul(bits.substr(static_cast<std::size_t>(row) * 2, 2), nullptr, 16)) << 8;
+        value = static_cast<std::uint32_t>(std::stoul(bits.substr(static_cast<std::size_t>(row) * 2, 2), nullptr, 16))
+                << 8;
       }
       char word[8];
       std::snprintf(word, sizeof word, "0x%04X", value);

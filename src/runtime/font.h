@@ -7,7 +7,7 @@ namespace kiseki {
 
 struct Glyph {
   std::uint32_t code_point;
-  std::uint8_t width_px;  // 8 or 16, as the font draws it
+  std::uint8_t width_px;   // 8 or 16, as the font draws it
   std::uint16_t rows[16];  // bit 15 is the leftmost pixel
 };
 

@@ -25,7 +25,7 @@ struct SngArray {
 struct VariableEntry {
   VarType type;
   VarKind kind;
-  void* address;  // Sng, std::string or SngArray, as type and kind say
+  void* address;          // Sng, std::string or SngArray, as type and kind say
   std::string_view name;  // in capitals, without "$"
 };
 

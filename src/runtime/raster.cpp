@@ -22,8 +22,8 @@ std::int64_t minor_offset(std::int64_t i, std::int64_t major, std::int64_t minor
 }
 
 // The steps i in [0, length] at which start + step * i lies in [0, limit).
-bool steps_inside(std::int64_t start, std::int64_t step, std::int64_t length, std::int64_t limit,
-                  std::int64_t& first, std::int64_t& last) {
+bool steps_inside(std::int64_t start, std::int64_t step, std::int64_t length, std::int64_t limit, std::int64_t& first,
+                  std::int64_t& last) {
   if (step > 0) {
     first = std::max<std::int64_t>(0, -start);
     last = std::min<std::int64_t>(length, limit - 1 - start);
@@ -63,8 +63,7 @@ void draw_segment(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x
   }
 }
 
-void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-              std::uint8_t colour) {
+void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t colour) {
   const std::int64_t left = std::max<std::int64_t>(std::min(x0, x1), 0);
   const std::int64_t right = std::min<std::int64_t>(std::max(x0, x1), kPlaneWidth - 1);
   const std::int64_t top = std::max<std::int64_t>(std::min(y0, y1), 0);

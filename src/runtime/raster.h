@@ -22,8 +22,7 @@ void draw_segment(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x
 void draw_box_outline(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                       std::uint8_t colour);
 // Every pixel of the rectangle between two corners, the corners included.
-void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-              std::uint8_t colour);
+void fill_box(Plane& plane, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t colour);
 // The outline of the midpoint circle algorithm; the centre is not set.
 void draw_circle(Plane& plane, std::int64_t cx, std::int64_t cy, std::int64_t radius, std::uint8_t colour);
 // Sets the pixels of the glyphs of a text, the first with its top-left corner at

@@ -68,11 +68,12 @@ RunRecord Runtime::record() const {
   record.clock_values = recorded_clocks_;
   record.deliveries.reserve(recorded_deliveries_.size());
   for (const RecordedDelivery& delivery : recorded_deliveries_)
-    record.deliveries.push_back(KeyDelivery{
-        recorded_keys_.substr(delivery.first_key, delivery.key_count),
-        delivery.at_wait ? std::nullopt : std::optional<std::uint64_t>(delivery.after_statements)});
+    record.deliveries.push_back(
+        KeyDelivery{recorded_keys_.substr(delivery.first_key, delivery.key_count),
+                    delivery.at_wait ? std::nullopt : std::optional<std::uint64_t>(delivery.after_statements)});
   record.too_long = record_too_long_;
-  if (running_ && !idle_ && detail::statements > last_poll_) record.ends_after_statements = detail::statements - last_poll_;
+  if (running_ && !idle_ && detail::statements > last_poll_)
+    record.ends_after_statements = detail::statements - last_poll_;
   return record;
 }
 

@@ -102,7 +102,8 @@ void TextScreen::put(std::uint32_t code_point, int width, std::uint8_t colour) {
 }
 
 void TextScreen::scroll_up() {
-  for (int row = 1; row < kRows; ++row) cells_[static_cast<std::size_t>(row - 1)] = cells_[static_cast<std::size_t>(row)];
+  for (int row = 1; row < kRows; ++row)
+    cells_[static_cast<std::size_t>(row - 1)] = cells_[static_cast<std::size_t>(row)];
   cells_[kRows - 1].fill(Cell{U' ', clear_colour_, false});
 }
 

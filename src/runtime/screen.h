@@ -100,7 +100,9 @@ class TextScreen {
   void print(std::string_view utf8, std::uint8_t colour);
   void new_line();
 
-  const Cell& cell(int column, int row) const { return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]; }
+  const Cell& cell(int column, int row) const {
+    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
   // The row as text: full-width characters as themselves, blank cells as spaces.

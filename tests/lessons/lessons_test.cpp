@@ -50,18 +50,36 @@ const std::string kPointDemonstration = "点Ｐを連続的に表示します。
 
 const std::vector<Lesson>& lessons() {
   static const std::vector<Lesson> table = {
-      {"point", "1", {0.5F, 0.5F, 0.5F}, {{}, {"DOWN"}},
-       {{"I", &I}, {"XX", &XX}, {"YY", &YY}, {"UU", &UU}}, kPointDemonstration, {},
+      {"point",
+       "1",
+       {0.5F, 0.5F, 0.5F},
+       {{}, {"DOWN"}},
+       {{"I", &I}, {"XX", &XX}, {"YY", &YY}, {"UU", &UU}},
+       kPointDemonstration,
+       {},
        [](Plane& plane) { testing::take_away_start_figure(plane, testing::Circle(0.5F, 0.5F, 0.5F)); },
        {{{"1+DOWN"}, {"1", "DOWN"}}, {{"1", "DOWN+DOWN+UP", "UP+UP"}, {"1", "DOWN", "UP"}}}},
-      {"line", "2", {0.5F}, {{}, {"RIGHT", "RIGHT"}}, {{"I", &I}, {"II", &II}, {"UU", &UU}}, kPointDemonstration, {15},
+      {"line",
+       "2",
+       {0.5F},
+       {{}, {"RIGHT", "RIGHT"}},
+       {{"I", &I}, {"II", &II}, {"UU", &UU}},
+       kPointDemonstration,
+       {15},
        nothing,
-       {{{"2+RIGHT"}, {"2", "RIGHT"}}, {{"2", "RIGHT+RIGHT+RIGHT"}, {"2", "RIGHT"}}, {{"2", "RIGHT+5", "ENTER+1"}, {"2", "RIGHT", "ENTER"}}}},
-      {"point and line", "3", {0.25F, 0.5F, 0.75F, 0.125F}, {{}, {"DOWN", "RIGHT"}, {"UP", "RIGHT", "RIGHT"}},
+       {{{"2+RIGHT"}, {"2", "RIGHT"}},
+        {{"2", "RIGHT+RIGHT+RIGHT"}, {"2", "RIGHT"}},
+        {{"2", "RIGHT+5", "ENTER+1"}, {"2", "RIGHT", "ENTER"}}}},
+      {"point and line",
+       "3",
+       {0.25F, 0.5F, 0.75F, 0.125F},
+       {{}, {"DOWN", "RIGHT"}, {"UP", "RIGHT", "RIGHT"}},
        {{"I", &I}, {"J", &J}, {"JJ", &JJ}, {"XX", &XX}, {"YY", &YY}},
-       "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。", {}, nothing,
+       "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。",
+       {},
+       nothing,
        {{{"3+DOWN"}, {"3", "DOWN"}},
-        {{"3", "DOWN+DOWN+RIGHT"}, {"3", "DOWN"}},  // a held key moves one step a pass
+        {{"3", "DOWN+DOWN+RIGHT"}, {"3", "DOWN"}},       // a held key moves one step a pass
         {{"3", "RIGHT+1", "UP"}, {"3", "RIGHT", "UP"}},  // even "1" is discarded behind a pass
         {{"3+RIGHT+DOWN"}, {"3", "RIGHT"}}}},
   };

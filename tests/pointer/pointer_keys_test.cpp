@@ -16,15 +16,15 @@
 namespace kiseki {
 namespace {
 
-using testing::PointerMachine;
-using testing::PointerStep;
-using testing::Played;
-using testing::Tokens;
 using testing::after;
 using testing::cancel;
 using testing::move;
+using testing::Played;
+using testing::PointerMachine;
+using testing::PointerStep;
 using testing::press;
 using testing::release;
+using testing::Tokens;
 using testing::tokens_for;
 
 struct PointerCase {
@@ -90,59 +90,67 @@ void run_cases(const std::vector<PointerStep>& before, const std::vector<float>&
 TEST(PointerKeys, PointLessonTurnsPTheShorterWayToTheStepNearestThePointer) {
   const Place a{250, 275};
   const Place p{385, 275};
-  run_cases({"1"}, {0.5F, 0.5F, 0.5F},
-            {
-                {"a tap at 10 degrees", tap(around(a, 100, 10)), keys(kKeyDown, 5)},
-                {"at 350 degrees up through 0 to 358", tap(around(a, 100, 350)), keys(kKeyUp, 5)},
-                {"at 179 degrees down to 178", tap(around(a, 100, 179)), keys(kKeyDown, 89)},
-                {"at 181 degrees up to 182", tap(around(a, 100, 181)), keys(kKeyUp, 89)},
-                {"from 358, at 10 degrees down through 360", std::vector<PointerStep>{"UP"} + tap(around(a, 60, 10)),
-                 keys(kKeyDown, 6)},
-                {"from 10, at 350 degrees up through 0", tap(around(a, 60, 10)) + tap(around(a, 60, 350)),
-                 keys(kKeyDown, 5) + keys(kKeyUp, 10)},
-                {"a tap on P leaves a mark", tap(p.x + 3, p.y - 2), keys(kKeyEnter, 1)},
-                {"a press on P lifted 8 pixels away is still a tap", {press(p.x, p.y), move(p.x, p.y + 8), release(p.x, p.y + 8)},
-                 keys(kKeyEnter, 1)},
-                {"a press on P moves nothing until it drags, then P follows",
-                 {press(p.x, p.y), move(p.x, p.y + 9), move(250, 375), release(250, 375)}, keys(kKeyDown, 45)},
-                {"moving the pointer retargets",
-                 {press(around(a, 100, 20).x, around(a, 100, 20).y), move(around(a, 100, 40).x, around(a, 100, 40).y),
-                  move(around(a, 100, 30).x, around(a, 100, 30).y), release(around(a, 100, 30).x, around(a, 100, 30).y)},
-                 keys(kKeyDown, 20) + keys(kKeyUp, 5)},
-                {"lifting ends a drag where P is",
-                 {press(p.x, p.y), move(250, 375), after(5, release(250, 375))}, keys(kKeyDown, 5)},
-                {"a tap away from P goes on to its place after the lift",
-                 {press(250, 375), after(3, release(250, 375))}, keys(kKeyDown, 45)},
-                {"outside the picture counts as the nearest place on its edge", tap(5000, 5000), keys(kKeyDown, 9)},
-                {"a tap on A turns nothing", tap(a.x, a.y), ""},
-                {"a second finger neither moves nor cancels the first",
-                 {press(around(a, 100, 10).x, around(a, 100, 10).y, 1), press(250, 375, 2), move(100, 275, 2),
-                  move(around(a, 100, 20).x, around(a, 100, 20).y, 1), release(100, 275, 2),
-                  move(around(a, 100, 30).x, around(a, 100, 30).y, 1), release(around(a, 100, 30).x, around(a, 100, 30).y, 1)},
-                 keys(kKeyDown, 15)},
-                {"a second finger's cancel leaves the first one's drag",
-                 {press(around(a, 100, 10).x, around(a, 100, 10).y, 1), press(250, 375, 2), cancel(2),
-                  move(around(a, 100, 20).x, around(a, 100, 20).y, 1), release(around(a, 100, 20).x, around(a, 100, 20).y, 1)},
-                 keys(kKeyDown, 10)},
-                {"a cancel ends the drag, and its lift is no tap",
-                 {press(p.x, p.y), move(250, 375), after(5, cancel()), release(250, 375)}, keys(kKeyDown, 5)},
-            });
+  run_cases(
+      {"1"}, {0.5F, 0.5F, 0.5F},
+      {
+          {"a tap at 10 degrees", tap(around(a, 100, 10)), keys(kKeyDown, 5)},
+          {"at 350 degrees up through 0 to 358", tap(around(a, 100, 350)), keys(kKeyUp, 5)},
+          {"at 179 degrees down to 178", tap(around(a, 100, 179)), keys(kKeyDown, 89)},
+          {"at 181 degrees up to 182", tap(around(a, 100, 181)), keys(kKeyUp, 89)},
+          {"from 358, at 10 degrees down through 360", std::vector<PointerStep>{"UP"} + tap(around(a, 60, 10)),
+           keys(kKeyDown, 6)},
+          {"from 10, at 350 degrees up through 0", tap(around(a, 60, 10)) + tap(around(a, 60, 350)),
+           keys(kKeyDown, 5) + keys(kKeyUp, 10)},
+          {"a tap on P leaves a mark", tap(p.x + 3, p.y - 2), keys(kKeyEnter, 1)},
+          {"a press on P lifted 8 pixels away is still a tap",
+           {press(p.x, p.y), move(p.x, p.y + 8), release(p.x, p.y + 8)},
+           keys(kKeyEnter, 1)},
+          {"a press on P moves nothing until it drags, then P follows",
+           {press(p.x, p.y), move(p.x, p.y + 9), move(250, 375), release(250, 375)},
+           keys(kKeyDown, 45)},
+          {"moving the pointer retargets",
+           {press(around(a, 100, 20).x, around(a, 100, 20).y), move(around(a, 100, 40).x, around(a, 100, 40).y),
+            move(around(a, 100, 30).x, around(a, 100, 30).y), release(around(a, 100, 30).x, around(a, 100, 30).y)},
+           keys(kKeyDown, 20) + keys(kKeyUp, 5)},
+          {"lifting ends a drag where P is",
+           {press(p.x, p.y), move(250, 375), after(5, release(250, 375))},
+           keys(kKeyDown, 5)},
+          {"a tap away from P goes on to its place after the lift",
+           {press(250, 375), after(3, release(250, 375))},
+           keys(kKeyDown, 45)},
+          {"outside the picture counts as the nearest place on its edge", tap(5000, 5000), keys(kKeyDown, 9)},
+          {"a tap on A turns nothing", tap(a.x, a.y), ""},
+          {"a second finger neither moves nor cancels the first",
+           {press(around(a, 100, 10).x, around(a, 100, 10).y, 1), press(250, 375, 2), move(100, 275, 2),
+            move(around(a, 100, 20).x, around(a, 100, 20).y, 1), release(100, 275, 2),
+            move(around(a, 100, 30).x, around(a, 100, 30).y, 1),
+            release(around(a, 100, 30).x, around(a, 100, 30).y, 1)},
+           keys(kKeyDown, 15)},
+          {"a second finger's cancel leaves the first one's drag",
+           {press(around(a, 100, 10).x, around(a, 100, 10).y, 1), press(250, 375, 2), cancel(2),
+            move(around(a, 100, 20).x, around(a, 100, 20).y, 1),
+            release(around(a, 100, 20).x, around(a, 100, 20).y, 1)},
+           keys(kKeyDown, 10)},
+          {"a cancel ends the drag, and its lift is no tap",
+           {press(p.x, p.y), move(250, 375), after(5, cancel()), release(250, 375)},
+           keys(kKeyDown, 5)},
+      });
 }
 
 // CY 150: P starts at (50, 150), P' at (50, 350).
 TEST(PointerKeys, LineLessonSlidesPToTheStepNearestThePointerWithinTheEndsOfL) {
-  run_cases({"2"}, {0.5F},
-            {
-                {"a tap at x 101", tap(101, 300), keys(kKeyRight, 25)},
-                {"a tap at x 99", tap(99, 20), keys(kKeyRight, 24)},
-                {"past the right end P stops at 600", tap(630, 300), keys(kKeyRight, 275)},
-                {"left of the left end nothing moves", tap(20, 300), ""},
-                {"back to the left end", tap(200, 300) + tap(0, 300), keys(kKeyRight, 75) + keys(kKeyLeft, 75)},
-                {"a tap on P leaves a mark", tap(55, 155), keys(kKeyEnter, 1)},
-                {"a tap on P' is no tap on P", tap(50, 350), ""},
-                {"a drag from P", {press(50, 150), move(55, 150), move(300, 150), release(300, 150)},
-                 keys(kKeyRight, 125)},
-            });
+  run_cases(
+      {"2"}, {0.5F},
+      {
+          {"a tap at x 101", tap(101, 300), keys(kKeyRight, 25)},
+          {"a tap at x 99", tap(99, 20), keys(kKeyRight, 24)},
+          {"past the right end P stops at 600", tap(630, 300), keys(kKeyRight, 275)},
+          {"left of the left end nothing moves", tap(20, 300), ""},
+          {"back to the left end", tap(200, 300) + tap(0, 300), keys(kKeyRight, 75) + keys(kKeyLeft, 75)},
+          {"a tap on P leaves a mark", tap(55, 155), keys(kKeyEnter, 1)},
+          {"a tap on P' is no tap on P", tap(50, 350), ""},
+          {"a drag from P", {press(50, 150), move(55, 150), move(300, 150), release(300, 150)}, keys(kKeyRight, 125)},
+      });
 }
 
 // A at (250, 225), HAN 135, DY 150: P starts at (385, 225), Q at (50, 150).
@@ -152,7 +160,8 @@ TEST(PointerKeys, PointAndLineLessonMovesThePointThePressWasNearerTo) {
             {
                 {"a press nearer P turns P", tap(around(a, 100, 10)), keys(kKeyDown, 5)},
                 {"a press nearer Q slides Q", tap(120, 170), keys(kKeyRight, 35)},
-                {"the press decides for the whole drag", {press(70, 160), move(385, 225), release(385, 225)},
+                {"the press decides for the whole drag",
+                 {press(70, 160), move(385, 225), release(385, 225)},
                  keys(kKeyRight, 167)},
                 {"a tap on P types nothing", tap(385, 225), ""},
                 {"a tap on Q types nothing", tap(52, 148), ""},
@@ -192,7 +201,8 @@ TEST(PointerKeys, ATapAnywhereAnswersADemonstrationsWaitForAKey) {
 }
 
 TEST(PointerKeys, TapsOnPLeaveTraceMarks) {
-  PointerMachine machine(std::vector<PointerStep>{"1"} + tap(385, 275) + tap(250, 375) + tap(250, 410), {0.5F, 0.5F, 0.5F});
+  PointerMachine machine(std::vector<PointerStep>{"1"} + tap(385, 275) + tap(250, 375) + tap(250, 410),
+                         {0.5F, 0.5F, 0.5F});
   machine.run();
   EXPECT_EQ(UU, 2);
   EXPECT_EQ(I, 90);

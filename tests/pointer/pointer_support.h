@@ -79,10 +79,18 @@ class PointerHost : public HeadlessHost {
     }
     const auto& action = std::get<PointerAction>(step);
     switch (action.kind) {
-      case PointerAction::Press: pointer_->press(action.pointer, action.x, action.y); break;
-      case PointerAction::Move: pointer_->move(action.pointer, action.x, action.y); break;
-      case PointerAction::Release: pointer_->release(action.pointer, action.x, action.y); break;
-      case PointerAction::Cancel: pointer_->cancel(action.pointer); break;
+      case PointerAction::Press:
+        pointer_->press(action.pointer, action.x, action.y);
+        break;
+      case PointerAction::Move:
+        pointer_->move(action.pointer, action.x, action.y);
+        break;
+      case PointerAction::Release:
+        pointer_->release(action.pointer, action.x, action.y);
+        break;
+      case PointerAction::Cancel:
+        pointer_->cancel(action.pointer);
+        break;
     }
   }
 
@@ -128,12 +136,24 @@ inline Tokens tokens_for(const std::string& keys) {
   Tokens tokens;
   for (const char key : keys) {
     switch (key) {
-      case kKeyUp: tokens.emplace_back("UP"); break;
-      case kKeyDown: tokens.emplace_back("DOWN"); break;
-      case kKeyLeft: tokens.emplace_back("LEFT"); break;
-      case kKeyRight: tokens.emplace_back("RIGHT"); break;
-      case kKeyEnter: tokens.emplace_back("ENTER"); break;
-      default: tokens.emplace_back(1, key); break;
+      case kKeyUp:
+        tokens.emplace_back("UP");
+        break;
+      case kKeyDown:
+        tokens.emplace_back("DOWN");
+        break;
+      case kKeyLeft:
+        tokens.emplace_back("LEFT");
+        break;
+      case kKeyRight:
+        tokens.emplace_back("RIGHT");
+        break;
+      case kKeyEnter:
+        tokens.emplace_back("ENTER");
+        break;
+      default:
+        tokens.emplace_back(1, key);
+        break;
     }
   }
   return tokens;

@@ -54,8 +54,8 @@ Pixels reference_segment(int x0, int y0, int x1, int y1) {
 }
 
 TEST(Coordinates, MapToTheNearestPixelWithHalvesAwayFromZero) {
-  const std::pair<double, std::int64_t> cases[] = {
-      {0.49, 0}, {0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-1.5, -2}, {223.03, 223}, {276.97, 277}, {-0.49, 0}};
+  const std::pair<double, std::int64_t> cases[] = {{0.49, 0},  {0.5, 1},      {1.5, 2},      {2.5, 3},  {-0.5, -1},
+                                                   {-1.5, -2}, {223.03, 223}, {276.97, 277}, {-0.49, 0}};
   for (const auto& [coordinate, pixel] : cases) EXPECT_EQ(to_pixel(coordinate), pixel) << coordinate;
   EXPECT_LT(to_pixel(-1e30), -kPlaneWidth);
   EXPECT_GT(to_pixel(1e30), kPlaneWidth);

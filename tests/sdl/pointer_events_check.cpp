@@ -18,7 +18,8 @@ class PointerEvents : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   // Every event through the queue, then what the window makes of them.
-  static std::vector<WindowPointer> through_queue(const std::vector<SDL_Event>& events, const WindowGeometry& geometry) {
+  static std::vector<WindowPointer> through_queue(const std::vector<SDL_Event>& events,
+                                                  const WindowGeometry& geometry) {
     for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     std::vector<WindowPointer> pointers;
     SDL_Event event;
@@ -92,14 +93,12 @@ TEST_F(PointerEvents, AFingerCountsOnceNotAgainAsTheMouseEventsMadeOfIt) {
 TEST_F(PointerEvents, OnlyTheMousesMainButtonCounts) {
   const auto got = through_queue(
       {
-          motion(10, 10, 0),                                          // no button held
+          motion(10, 10, 0),                                           // no button held
           button(SDL_MOUSEBUTTONDOWN, 100, 100, 0, SDL_BUTTON_RIGHT),  // another button
-          motion(20, 20, SDL_BUTTON_RMASK),
-          button(SDL_MOUSEBUTTONUP, 100, 100, 0, SDL_BUTTON_RIGHT),
-          button(SDL_MOUSEBUTTONDOWN, 641, 399),
-          motion(643, 401, SDL_BUTTON_LMASK),
+          motion(20, 20, SDL_BUTTON_RMASK), button(SDL_MOUSEBUTTONUP, 100, 100, 0, SDL_BUTTON_RIGHT),
+          button(SDL_MOUSEBUTTONDOWN, 641, 399), motion(643, 401, SDL_BUTTON_LMASK),
           button(SDL_MOUSEBUTTONUP, 643, 401),
-          finger(SDL_FINGERDOWN, 0, 0.5F, 0.5F, SDL_MOUSE_TOUCHID),    // a touch made of the mouse
+          finger(SDL_FINGERDOWN, 0, 0.5F, 0.5F, SDL_MOUSE_TOUCHID),  // a touch made of the mouse
       },
       kWindow2x);
   ASSERT_EQ(got.size(), 3U);

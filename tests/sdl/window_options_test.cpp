@@ -19,14 +19,12 @@ TEST(WindowLayout, PictureTakesTheLargestWholeScaleCentredInTheOutput) {
     PixelRect expected;
   };
   const Case cases[] = {
-      {640, 400, {0, 0, 640, 400}},
-      {1280, 800, {0, 0, 1280, 800}},
-      {1279, 800, {319, 200, 640, 400}},   // one pixel short of 2x
-      {1920, 1080, {320, 140, 1280, 800}},  // a 16:9 display in fullscreen
-      {2560, 1600, {0, 0, 2560, 1600}},     // a HiDPI drawable: 4x
-      {1920, 1200, {0, 0, 1920, 1200}},
-      {1000, 2000, {180, 800, 640, 400}},   // width decides
-      {600, 300, {-20, -50, 640, 400}},     // smaller than the picture: 1x
+      {640, 400, {0, 0, 640, 400}},        {1280, 800, {0, 0, 1280, 800}},
+      {1279, 800, {319, 200, 640, 400}},                                        // one pixel short of 2x
+      {1920, 1080, {320, 140, 1280, 800}},                                      // a 16:9 display in fullscreen
+      {2560, 1600, {0, 0, 2560, 1600}},                                         // a HiDPI drawable: 4x
+      {1920, 1200, {0, 0, 1920, 1200}},    {1000, 2000, {180, 800, 640, 400}},  // width decides
+      {600, 300, {-20, -50, 640, 400}},                                         // smaller than the picture: 1x
   };
   for (const Case& c : cases) {
     EXPECT_EQ(picture_rect(c.width, c.height), c.expected) << c.width << " x " << c.height;
@@ -38,9 +36,8 @@ TEST(WindowLayout, OpensAtTheLargestWholeScaleWithinNinetyPercentOfTheUsableDisp
     int width, height, scale;
   };
   const Case cases[] = {
-      {1366, 768, 1}, {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 4},
-      {1920, 1040, 2},  // a panel below
-      {1280, 800, 1},   // 2x would fill it entirely
+      {1366, 768, 1},  {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 4}, {1920, 1040, 2},  // a panel below
+      {1280, 800, 1},                                                                       // 2x would fill it entirely
       {1423, 890, 2},   // 90 % of each: 1280.7 x 801
       {1422, 890, 1},   // 1279.8 wide
       {1423, 888, 1},   // 799.2 high
@@ -58,12 +55,12 @@ TEST(WindowLayout, WindowPixelsFallOnThePictureThroughItsScaleAndLetterbox) {
     PicturePoint expected;
   };
   const Case cases[] = {
-      {{0, 0, 640, 400}, 10.5, 20.5, {10, 20}},               // a pixel's centre
-      {{0, 0, 1280, 800}, 641, 399, {320, 199}},              // 2x: between two window pixels
-      {{320, 140, 1280, 800}, 320, 140, {-0.5, -0.5}},        // 1920 x 1080 fullscreen, 2x
-      {{320, 140, 1280, 800}, 1600, 940, {639.5, 399.5}},     // its far corner
-      {{320, 140, 1280, 800}, 0, 0, {-160.5, -70.5}},         // on the black border
-      {{0, 60, 1920, 1200}, 961.5, 661.5, {320, 200}},        // 3x, bands above and below
+      {{0, 0, 640, 400}, 10.5, 20.5, {10, 20}},            // a pixel's centre
+      {{0, 0, 1280, 800}, 641, 399, {320, 199}},           // 2x: between two window pixels
+      {{320, 140, 1280, 800}, 320, 140, {-0.5, -0.5}},     // 1920 x 1080 fullscreen, 2x
+      {{320, 140, 1280, 800}, 1600, 940, {639.5, 399.5}},  // its far corner
+      {{320, 140, 1280, 800}, 0, 0, {-160.5, -70.5}},      // on the black border
+      {{0, 60, 1920, 1200}, 961.5, 661.5, {320, 200}},     // 3x, bands above and below
   };
   for (const Case& c : cases) {
     const PicturePoint p = picture_point(c.place, c.x, c.y);
@@ -100,9 +97,22 @@ TEST(WindowOptions, ReadsEveryOption) {
 
 TEST(WindowOptions, RefusesBadArguments) {
   const std::vector<std::vector<std::string_view>> refused = {
-      {"--scale"}, {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--scale", "1.5"},
-      {"--time"},  {"--time", ""},   {"--time", "nan"}, {"--time", "5s"}, {"--frobnicate"}, {"1"},
-      {"--save-dir"}, {"--save-dir", ""}, {"--contrast"}, {"--contrast", "max"}, {"--contrast", ""},
+      {"--scale"},
+      {"--scale", "0"},
+      {"--scale", "9"},
+      {"--scale", "2x"},
+      {"--scale", "1.5"},
+      {"--time"},
+      {"--time", ""},
+      {"--time", "nan"},
+      {"--time", "5s"},
+      {"--frobnicate"},
+      {"1"},
+      {"--save-dir"},
+      {"--save-dir", ""},
+      {"--contrast"},
+      {"--contrast", "max"},
+      {"--contrast", ""},
       {"--replay"},
   };
   for (const auto& args : refused) {
@@ -150,8 +160,8 @@ TEST(SaveNote, ANoteLastsAFewSecondsUnlessARecordingIsLeftUnsaved) {
       {"gone", 100.0 + kSaveNoteLasts_s, false, false, "", std::nullopt},
       {"recording on", 101.0, true, false, "録画中; 保存しました: /a/b.png", 100.0 + kSaveNoteLasts_s},
       {"recording, the note gone", 200.0, true, false, "録画中", std::nullopt},
-      {"a recording not saved keeps its note", 500.0, false, true,
-       "保存しました: /a/b.png; Shift+F12 でもう一度保存", std::nullopt},
+      {"a recording not saved keeps its note", 500.0, false, true, "保存しました: /a/b.png; Shift+F12 でもう一度保存",
+       std::nullopt},
   };
   SaveNote note;
   note.show(std::string(saved), 100.0);

@@ -23,15 +23,15 @@ TEST(WindowScaler, CoveredPixelsAreTheAreaAtTheScaleClippedToTheSurface) {
       {640, 400, {0, 0, 640, 400}, {0, 0, 640, 400}},
       {640, 400, {10, 20, 30, 40}, {10, 20, 30, 40}},
       {1280, 800, {10, 20, 30, 40}, {20, 40, 60, 80}},
-      {1920, 1080, {0, 0, 640, 400}, {320, 140, 1280, 800}},   // letterboxed, 2x
-      {1920, 1080, {639, 399, 1, 1}, {1598, 938, 2, 2}},       // the last pixel
+      {1920, 1080, {0, 0, 640, 400}, {320, 140, 1280, 800}},  // letterboxed, 2x
+      {1920, 1080, {639, 399, 1, 1}, {1598, 938, 2, 2}},      // the last pixel
       {2000, 1300, {1, 2, 3, 4}, {43, 56, 9, 12}},            // 3x, the picture at (40, 50)
-      {600, 300, {0, 0, 640, 400}, {0, 0, 600, 300}},          // smaller than the picture
-      {600, 300, {10, 40, 20, 20}, {0, 0, 10, 10}},            // cut at the top left
-      {600, 300, {610, 340, 20, 20}, {590, 290, 10, 10}},      // cut at the bottom right
-      {600, 300, {625, 100, 10, 10}, {0, 0, 0, 0}},            // right of the surface
-      {600, 300, {100, 360, 10, 10}, {0, 0, 0, 0}},            // below it
-      {1280, 800, {5, 5, 0, 10}, {0, 0, 0, 0}},                // nothing to cover
+      {600, 300, {0, 0, 640, 400}, {0, 0, 600, 300}},         // smaller than the picture
+      {600, 300, {10, 40, 20, 20}, {0, 0, 10, 10}},           // cut at the top left
+      {600, 300, {610, 340, 20, 20}, {590, 290, 10, 10}},     // cut at the bottom right
+      {600, 300, {625, 100, 10, 10}, {0, 0, 0, 0}},           // right of the surface
+      {600, 300, {100, 360, 10, 10}, {0, 0, 0, 0}},           // below it
+      {1280, 800, {5, 5, 0, 10}, {0, 0, 0, 0}},               // nothing to cover
   };
   for (const Case& c : cases) {
     const PixelRect place = picture_rect(c.width, c.height);
@@ -55,10 +55,9 @@ std::unique_ptr<Picture> test_picture() {
 
 // Each colour index in a surface's format: distinct values that use the high
 // bytes of the pixel too.
-constexpr std::uint32_t kMapped[kColourCount] = {0x0000F000, 0x01020304, 0x0A0B0C0D, 0x11112222, 0x3333C0DE,
-                                                 0x4444ABCD, 0x55550102, 0x6666FEDC, 0x77770F0F, 0x8888F0F0,
-                                                 0x99991234, 0xAAAA4321, 0xBBBB8765, 0xCCCC5678, 0xDDDD9ABC,
-                                                 0xEEEECBA9};
+constexpr std::uint32_t kMapped[kColourCount] = {0x0000F000, 0x01020304, 0x0A0B0C0D, 0x11112222, 0x3333C0DE, 0x4444ABCD,
+                                                 0x55550102, 0x6666FEDC, 0x77770F0F, 0x8888F0F0, 0x99991234, 0xAAAA4321,
+                                                 0xBBBB8765, 0xCCCC5678, 0xDDDD9ABC, 0xEEEECBA9};
 
 template <typename Pixel>
 void expect_drawn_as_the_picture(int width, int height, const PixelRect& area) {
@@ -83,7 +82,8 @@ void expect_drawn_as_the_picture(int width, int height, const PixelRect& area) {
       if (inside) {
         const int source_x = (x - place.x) / scale;
         const int source_y = (y - place.y) / scale;
-        expected = static_cast<Pixel>(kMapped[(*picture)[static_cast<std::size_t>(source_y * kPlaneWidth + source_x)] & 0x0F]);
+        expected =
+            static_cast<Pixel>(kMapped[(*picture)[static_cast<std::size_t>(source_y * kPlaneWidth + source_x)] & 0x0F]);
       }
       const Pixel got = memory[static_cast<std::size_t>(y * row_pixels + x)];
       if (got != expected && ++wrong <= 3)
@@ -101,14 +101,9 @@ struct DrawCase {
 // 1x to 3x, centred and letterboxed, whole pictures and parts, cut by the
 // surface's edges.
 constexpr DrawCase kDrawCases[] = {
-    {640, 400, {0, 0, 640, 400}},
-    {1280, 800, {0, 0, 640, 400}},
-    {1300, 820, {0, 0, 640, 400}},
-    {1300, 820, {17, 33, 101, 57}},
-    {2000, 1300, {0, 0, 640, 400}},
-    {2000, 1300, {631, 1, 9, 398}},
-    {600, 300, {0, 0, 640, 400}},
-    {600, 300, {5, 30, 40, 40}},
+    {640, 400, {0, 0, 640, 400}},   {1280, 800, {0, 0, 640, 400}},  {1300, 820, {0, 0, 640, 400}},
+    {1300, 820, {17, 33, 101, 57}}, {2000, 1300, {0, 0, 640, 400}}, {2000, 1300, {631, 1, 9, 398}},
+    {600, 300, {0, 0, 640, 400}},   {600, 300, {5, 30, 40, 40}},
 };
 
 TEST(WindowScaler, DrawsThePictureInto32BitPixelsAtItsScale) {

@@ -45,7 +45,8 @@ void expect_point_a(const Read& read) {
 }
 void expect_angle_and_radius(const Read& read) {
   expect_both(read, "角度 " + whole(var(read, "I")) + " 度", "angle of " + whole(var(read, "I")) + " degrees");
-  expect_both(read, "ＡＰの距離 " + whole(var(read, "HAN")) + " ピクセル", "distance AP of " + whole(var(read, "HAN")) + " pixels");
+  expect_both(read, "ＡＰの距離 " + whole(var(read, "HAN")) + " ピクセル",
+              "distance AP of " + whole(var(read, "HAN")) + " pixels");
 }
 // P where the lesson last drew it; before the point lesson's first key (F = 0)
 // where its set-up drew it, at angle 0.
@@ -87,14 +88,16 @@ TEST_P(LessonDescription, NamesTheLessonsValues) {
     expect_both(read, "y 250 ピクセル", "at y 250 pixels");
     expect_both(read, "x " + whole(var(read, "I")) + "、y " + whole(var(read, "CY")),
                 "Point P is at x " + whole(var(read, "I")) + ", y " + whole(var(read, "CY")));
-    expect_both(read, "直線Ｌからの距離は " + whole(d) + " ピクセル", "distance of " + whole(d) + " pixels from line L");
+    expect_both(read, "直線Ｌからの距離は " + whole(d) + " ピクセル",
+                "distance of " + whole(d) + " pixels from line L");
     expect_marks(read);
   }
   if (c.lesson == 3) {
     const double d = var(read, "CYY") - var(read, "DY");
     expect_both(read, "点Ｑは x " + whole(var(read, "J")) + "、y " + whole(var(read, "DY")),
                 "Point Q is at x " + whole(var(read, "J")) + ", y " + whole(var(read, "DY")));
-    expect_both(read, "直線Ｌからの距離は " + whole(d) + " ピクセル", "distance of " + whole(d) + " pixels from line L");
+    expect_both(read, "直線Ｌからの距離は " + whole(d) + " ピクセル",
+                "distance of " + whole(d) + " pixels from line L");
   }
 }
 
@@ -148,7 +151,8 @@ TEST_P(DemonstrationDescription, ZeroAtItsWaitAndDoneAfterTheSweep) {
   if (c.lesson != '2') {
     expect_both(done, "中心が点Ａ（x " + whole(var(done, "CX")) + "、y " + whole(var(done, "CY")) + "）",
                 "centre A (x " + whole(var(done, "CX")) + ", y " + whole(var(done, "CY")) + ")");
-    expect_both(done, "半径がＡＰの " + whole(var(done, "HAN")) + " ピクセル", "radius AP, " + whole(var(done, "HAN")) + " pixels");
+    expect_both(done, "半径がＡＰの " + whole(var(done, "HAN")) + " ピクセル",
+                "radius AP, " + whole(var(done, "HAN")) + " pixels");
   }
   if (c.lesson != '1') {
     const double y = c.lesson == '2' ? var(done, "CY") : var(done, "DY");
@@ -203,18 +207,17 @@ TEST_P(MeetingPlaces, LieOnTheCircleAndAParallel) {
 }
 
 // RND: CX = 200 r1 + 150, CY = 150 r2 + 150, HAN = 170 r3 + 50, DY = 200 - 100 r4.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeetingPlaces,
-    ::testing::Values(
-        // A = (250, 250), AP = 50, parallels at y 150 and 350: a circle between them.
-        MeetingCase{"None", {"--rnd", "0.5,0.6666667,0,0.5", "3", "5", "ENTER"}, 0},
-        // A = (250, 250), AP = 150: both parallels cut the circle twice.
-        MeetingCase{"Four", {"--rnd", "0.5,0.6666667,0.5882353,0.5", "3", "5", "ENTER"}, 4},
-        // A = (150, 150), AP = 200, parallel at y 150 through A: x -50 is past L's left end.
-        MeetingCase{"OneCutOffByLsEnd", {"--rnd", "0,0,0.8823529,0.5", "3", "5", "ENTER"}, 1},
-        MeetingCase{"Seeded", {"--time", "31", "3", "5", "ENTER"}, -1},
-        MeetingCase{"SeededToo", {"--time", "32", "3", "5", "ENTER"}, -1}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingPlaces,
+                         ::testing::Values(
+                             // A = (250, 250), AP = 50, parallels at y 150 and 350: a circle between them.
+                             MeetingCase{"None", {"--rnd", "0.5,0.6666667,0,0.5", "3", "5", "ENTER"}, 0},
+                             // A = (250, 250), AP = 150: both parallels cut the circle twice.
+                             MeetingCase{"Four", {"--rnd", "0.5,0.6666667,0.5882353,0.5", "3", "5", "ENTER"}, 4},
+                             // A = (150, 150), AP = 200, parallel at y 150 through A: x -50 is past L's left end.
+                             MeetingCase{"OneCutOffByLsEnd", {"--rnd", "0,0,0.8823529,0.5", "3", "5", "ENTER"}, 1},
+                             MeetingCase{"Seeded", {"--time", "31", "3", "5", "ENTER"}, -1},
+                             MeetingCase{"SeededToo", {"--time", "32", "3", "5", "ENTER"}, -1}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Mid-sweep, as a host reads it at each frame of the sweep: the share of the
 // sweep grows by steps from the first step to the last.

@@ -24,7 +24,8 @@ std::vector<char32_t> code_points(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[k]);
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (int m = 1; m < length && k + m < text.size(); ++m) point = (point << 6) | (static_cast<unsigned char>(text[k + m]) & 0x3F);
+    for (int m = 1; m < length && k + m < text.size(); ++m)
+      point = (point << 6) | (static_cast<unsigned char>(text[k + m]) & 0x3F);
     points.push_back(point);
     k += static_cast<std::size_t>(length);
   }
@@ -39,7 +40,8 @@ std::set<std::string> texts_in_sources() {
   std::set<std::string> texts;
   const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
   for (const char* folder : {"src/control", "src/lessons"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KISEKI_SOURCE_DIR) / folder)) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(KISEKI_SOURCE_DIR) / folder)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path());
       std::stringstream source;
@@ -76,7 +78,8 @@ TEST(ProgramTexts, EachHasItsReadingsAndAnEnglishRendering) {
     // Every reading is kana, and none is empty.
     const std::regex annotation(R"(\[([^:\]]*):([^\]]*)\])");
     const std::string annotated(entry.annotated);
-    for (auto it = std::sregex_iterator(annotated.begin(), annotated.end(), annotation); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(annotated.begin(), annotated.end(), annotation); it != std::sregex_iterator();
+         ++it) {
       const std::string reading = (*it)[2];
       EXPECT_FALSE(reading.empty()) << (*it)[0];
       for (const char32_t c : code_points(reading)) EXPECT_TRUE(is_kana(c)) << "not kana in " << (*it)[0];
@@ -97,7 +100,7 @@ TEST(ProgramTexts, RubyMarksEachReadingAndEscapesTheRest) {
 // one of the program's texts.
 TEST(ProgramTexts, EveryRowTheScreenShowsHasAnEntry) {
   const std::vector<Tokens> runs = {
-      {}, {"1"}, {"1", "5"}, {"1", "5", "ENTER"}, {"2"}, {"2", "5"}, {"2", "5", "ENTER"},
+      {},    {"1"},      {"1", "5"},          {"1", "5", "ENTER"}, {"2"}, {"2", "5"}, {"2", "5", "ENTER"},
       {"3"}, {"3", "5"}, {"3", "5", "ENTER"}, {"3", "1"}};
   int rows_seen = 0;
   for (const Tokens& tokens : runs) {

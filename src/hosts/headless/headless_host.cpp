@@ -23,8 +23,7 @@ void HeadlessHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
 }
 
 std::uint64_t HeadlessHost::next_pump_statement() const {
-  if (next_ < script_.size() && script_[next_].after_statements)
-    return typed_at_ + *script_[next_].after_statements;
+  if (next_ < script_.size() && script_[next_].after_statements) return typed_at_ + *script_[next_].after_statements;
   return std::numeric_limits<std::uint64_t>::max();
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 // Keys in the order they are set, numbers of single precision (written as the
 // shortest text that reads back as the same float).
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // A whole number as an integer ("3", not "3.0"), anything else as a float.
 Json number(float value) {

@@ -162,7 +162,8 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   const Palette palette = print_palette ? kPrintPalette : screen_palette;
 
   // A record carries clock values, not RND's: it could not make such a run again.
-  if (options.replay && !options.forced_rnd.empty()) return usage_error(err, translated("--rnd cannot go with --replay"));
+  if (options.replay && !options.forced_rnd.empty())
+    return usage_error(err, translated("--rnd cannot go with --replay"));
   const bool reproducible = options.forced_rnd.empty();
 
   // Every file or folder that could not be written, each named on a line of its

@@ -29,8 +29,8 @@ std::vector<std::uint32_t> icon_argb(int size_px, IconShape shape) {
   const auto size = static_cast<std::size_t>(size_px);
   std::vector<std::uint32_t> pixels(size * size, kOpaque | kPalette[0]);
   const double centre = size_px / 2.0;
-  const double scale = size_px / static_cast<double>(kIconDesignSize_px) *
-                       (shape == IconShape::Maskable ? kMaskableScale : 1.0);
+  const double scale =
+      size_px / static_cast<double>(kIconDesignSize_px) * (shape == IconShape::Maskable ? kMaskableScale : 1.0);
   // A pixel belongs to a disc when its centre does.
   auto disc = [&](double cx, double cy, double radius, std::uint32_t rgb) {
     for (std::size_t y = 0; y < size; ++y)

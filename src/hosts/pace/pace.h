@@ -13,7 +13,8 @@ struct PaceStep {
   double factor;
   std::string_view name;
 };
-inline constexpr std::array<PaceStep, 5> kPaceSteps = {{{0.25, "¼×"}, {0.5, "½×"}, {1.0, "1×"}, {2.0, "2×"}, {4.0, "4×"}}};
+inline constexpr std::array<PaceStep, 5> kPaceSteps = {
+    {{0.25, "¼×"}, {0.5, "½×"}, {1.0, "1×"}, {2.0, "2×"}, {4.0, "4×"}}};
 inline constexpr int kNormalPace = 2;
 
 inline int slower_pace(int step) { return step > 0 ? step - 1 : step; }

@@ -60,7 +60,8 @@ void GifTimeline::add_frame(const Picture& picture, double time_s) {
   const long long due = centis(time_s);
   // The frame before is kept unless even its shortest delay would start this
   // one more than a hundredth late: then this one comes in its place.
-  if (elapsed_cs_ + kGifMinDelay_cs <= due + kLateness_cs) show(std::max<long long>(kGifMinDelay_cs, due - elapsed_cs_));
+  if (elapsed_cs_ + kGifMinDelay_cs <= due + kLateness_cs)
+    show(std::max<long long>(kGifMinDelay_cs, due - elapsed_cs_));
   for (int y = rect.y; y < rect.y + rect.h; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * kPlaneWidth + static_cast<std::size_t>(rect.x);
     std::memcpy(wanted_.data() + at, picture.data() + at, static_cast<std::size_t>(rect.w));
@@ -169,7 +170,8 @@ std::vector<GifImageBlock> gif_blocks(const GifShownImage& image, const GifColou
     block.transparent = static_cast<int>(free_slot - drawn.begin());
     block.see_through = block.opaque;
     for (std::size_t k = 0; k < image.pixels.size(); ++k)
-      if ((image.pixels[k] & GifShownImage::kUnchanged) != 0) block.see_through[k] = static_cast<std::uint8_t>(block.transparent);
+      if ((image.pixels[k] & GifShownImage::kUnchanged) != 0)
+        block.see_through[k] = static_cast<std::uint8_t>(block.transparent);
   }
   std::vector<GifImageBlock> out;
   out.push_back(std::move(block));

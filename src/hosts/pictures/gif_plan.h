@@ -50,7 +50,7 @@ struct GifShownImage {
   static constexpr std::uint8_t kUnchanged = 0x10;  // or-ed into a pixel the picture before shows already
 
   GifRect rect;
-  std::vector<std::uint8_t> pixels;  // colour index (with kUnchanged) of each pixel, row after row
+  std::vector<std::uint8_t> pixels;      // colour index (with kUnchanged) of each pixel, row after row
   long long delay_cs = kGifMinDelay_cs;  // may pass what one delay field holds
   std::uint8_t corner = 0;               // colour index of the top left pixel once it is drawn
 };
@@ -87,11 +87,11 @@ class GifTimeline {
   double origin_s_ = 0.0;  // the first frame's time
   double held_s_ = 0.0;    // all holds so far
   bool last_held_ = false;
-  Picture wanted_{};       // the frame added last, whose image is not settled yet
-  long long due_cs_ = 0;   // when it is due on the GIF's clock
-  Picture shown_{};        // what the images settled and held draw
-  GifRect dirty_;          // where wanted_ may differ from shown_
-  long long elapsed_cs_ = 0;  // the delays so far: when the next image starts
+  Picture wanted_{};                   // the frame added last, whose image is not settled yet
+  long long due_cs_ = 0;               // when it is due on the GIF's clock
+  Picture shown_{};                    // what the images settled and held draw
+  GifRect dirty_;                      // where wanted_ may differ from shown_
+  long long elapsed_cs_ = 0;           // the delays so far: when the next image starts
   std::optional<GifShownImage> held_;  // the last image: a return to it makes it longer
   std::vector<GifShownImage> settled_;
 };
@@ -101,8 +101,8 @@ class GifTimeline {
 struct GifColourTable {
   std::vector<std::uint32_t> rgb;  // RGB of each slot
   std::array<std::uint8_t, kColourCount> slot_of{};
-  int bits = 1;                    // log2 of the slot count
-  std::uint8_t background = 0;     // the slot of colour 0
+  int bits = 1;                 // log2 of the slot count
+  std::uint8_t background = 0;  // the slot of colour 0
 };
 GifColourTable gif_colour_table(std::uint16_t colours_used, const Palette& palette);
 // Bit k set: colour index k appears in the image.

@@ -104,7 +104,8 @@ struct GifEncoder::ColourMap {
 GifEncoder::GifEncoder(const GifColourTable& colours) : background_(colours.background) {
   std::vector<GifColorType> entries;
   for (const std::uint32_t rgb : colours.rgb)
-    entries.push_back({static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)});
+    entries.push_back(
+        {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)});
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
   if (map == nullptr) throw std::bad_alloc();
   map_.reset(new ColourMap{map});
@@ -122,11 +123,12 @@ std::vector<unsigned char> GifEncoder::head(bool loop) const {
 }
 
 std::vector<unsigned char> GifEncoder::block(const GifImageBlock& planned) const {
-  const Image opaque{planned.rect, {planned.opaque.begin(), planned.opaque.end()}, planned.delay_cs, kGifNoTransparency};
+  const Image opaque{
+      planned.rect, {planned.opaque.begin(), planned.opaque.end()}, planned.delay_cs, kGifNoTransparency};
   std::vector<unsigned char> best = image_block(opaque, *map_->map);
   if (planned.transparent != kGifNoTransparency) {
-    const Image see_through{planned.rect, {planned.see_through.begin(), planned.see_through.end()}, planned.delay_cs,
-                            planned.transparent};
+    const Image see_through{
+        planned.rect, {planned.see_through.begin(), planned.see_through.end()}, planned.delay_cs, planned.transparent};
     std::vector<unsigned char> other = image_block(see_through, *map_->map);
     if (other.size() < best.size()) best = std::move(other);
   }

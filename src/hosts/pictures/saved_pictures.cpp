@@ -93,7 +93,8 @@ std::optional<std::string> PictureSaver::presented(const Picture& picture, doubl
 std::optional<std::string> PictureSaver::tick(double time_s) {
   if (!recording() || time_s - recording_start_s_ < longest_recording_s_) return std::nullopt;
   const int minutes = static_cast<int>(longest_recording_s_ / 60);
-  return "録画は" + std::to_string(minutes) + "分で止めました; " + stop_recording(recording_start_s_ + longest_recording_s_);
+  return "録画は" + std::to_string(minutes) + "分で止めました; " +
+         stop_recording(recording_start_s_ + longest_recording_s_);
 }
 
 std::optional<double> PictureSaver::recording_limit_s() const {
@@ -104,11 +105,14 @@ std::optional<double> PictureSaver::recording_limit_s() const {
 std::string PictureSaver::write(std::string_view extension, std::span<const unsigned char> bytes) {
   const std::filesystem::path path = unused_path(extension);
   if (const std::string failure = make_folder(folder_); !failure.empty()) return std::string(kNotSaved) + failure;
-  if (const std::string failure = write_whole_file(path, bytes); !failure.empty()) return std::string(kNotSaved) + failure;
+  if (const std::string failure = write_whole_file(path, bytes); !failure.empty())
+    return std::string(kNotSaved) + failure;
   return std::string(kSaved) + path.string();
 }
 
-std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, kScreenPalette)); }
+std::string PictureSaver::save_picture(const Picture& shown) {
+  return write(".png", encode_png(shown, kScreenPalette));
+}
 
 std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
   if (recording()) return "録画中";

@@ -107,47 +107,63 @@ bool is_figure(PointerScreen screen) {
 PointerScreen pointer_screen(unsigned line) {
   switch (line) {
     case 100:  // the menu being drawn: a tap is for it
-    case 200: return PointerScreen::Menu;
-    case 900: return PointerScreen::EndConfirmation;
-    case 1100: return PointerScreen::PointFigure;
-    case 2100: return PointerScreen::LineFigure;
-    case 3100: return PointerScreen::PointLineFigure;
+    case 200:
+      return PointerScreen::Menu;
+    case 900:
+      return PointerScreen::EndConfirmation;
+    case 1100:
+      return PointerScreen::PointFigure;
+    case 2100:
+      return PointerScreen::LineFigure;
+    case 3100:
+      return PointerScreen::PointLineFigure;
     case 1500:
     case 2500:
-    case 3500: return PointerScreen::AnyKeyWait;
-    default: return PointerScreen::None;
+    case 3500:
+      return PointerScreen::AnyKeyWait;
+    default:
+      return PointerScreen::None;
   }
 }
 
 bool PointerKeys::near_moving_point(PicturePlace place) const {
   switch (screen_) {
-    case PointerScreen::PointFigure: return distance(place, point_on_circle(runtime_)) <= kPointReach;
+    case PointerScreen::PointFigure:
+      return distance(place, point_on_circle(runtime_)) <= kPointReach;
     case PointerScreen::LineFigure:
       return distance(place, {global(runtime_, "I"), global(runtime_, "CY")}) <= kPointReach;
     case PointerScreen::PointLineFigure:
-      return distance(place, mover_ == Mover::P ? point_on_circle(runtime_)
-                                                : PicturePlace{global(runtime_, "J"), global(runtime_, "DY")}) <=
-             kPointReach;
-    default: return false;
+      return distance(place, mover_ == Mover::P
+                                 ? point_on_circle(runtime_)
+                                 : PicturePlace{global(runtime_, "J"), global(runtime_, "DY")}) <= kPointReach;
+    default:
+      return false;
   }
 }
 
 std::optional<char> PointerKeys::key_towards(PicturePlace place) const {
   switch (screen_) {
-    case PointerScreen::PointFigure: return turn_towards(runtime_, place);
-    case PointerScreen::LineFigure: return slide_towards(global(runtime_, "I"), place);
+    case PointerScreen::PointFigure:
+      return turn_towards(runtime_, place);
+    case PointerScreen::LineFigure:
+      return slide_towards(global(runtime_, "I"), place);
     case PointerScreen::PointLineFigure:
       return mover_ == Mover::P ? turn_towards(runtime_, place) : slide_towards(global(runtime_, "J"), place);
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<char> PointerKeys::tap_key(PicturePlace place) const {
   switch (screen_) {
-    case PointerScreen::Menu: return text_target_at(kMenuItems, place);
-    case PointerScreen::EndConfirmation: return text_target_at(kEndAnswers, place);
-    case PointerScreen::AnyKeyWait: return kKeyEnter;
-    default: return std::nullopt;
+    case PointerScreen::Menu:
+      return text_target_at(kMenuItems, place);
+    case PointerScreen::EndConfirmation:
+      return text_target_at(kEndAnswers, place);
+    case PointerScreen::AnyKeyWait:
+      return kKeyEnter;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -212,7 +228,8 @@ std::optional<char> PointerKeys::key_for_empty_poll() {
       phase_ = Phase::Idle;
       if (!same_screen) return std::nullopt;
       return tap_key_;
-    case Phase::Idle: break;
+    case Phase::Idle:
+      break;
   }
   return std::nullopt;
 }

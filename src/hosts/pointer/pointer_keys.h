@@ -16,13 +16,13 @@ namespace kiseki {
 
 // Where the program is, as far as the pointer is concerned.
 enum class PointerScreen {
-  None,            // drawing, sweeping or setting up: no poll to answer
-  Menu,            // the menu wait
-  PointFigure,     // the point lesson's key loop
-  LineFigure,      // the line lesson's key loop
-  PointLineFigure, // the point-and-line lesson's key loop
-  AnyKeyWait,      // a demonstration's wait for any key
-  EndConfirmation, // the end confirmation's wait
+  None,             // drawing, sweeping or setting up: no poll to answer
+  Menu,             // the menu wait
+  PointFigure,      // the point lesson's key loop
+  LineFigure,       // the line lesson's key loop
+  PointLineFigure,  // the point-and-line lesson's key loop
+  AnyKeyWait,       // a demonstration's wait for any key
+  EndConfirmation,  // the end confirmation's wait
 };
 
 PointerScreen pointer_screen(unsigned line);
@@ -81,7 +81,7 @@ class PointerKeys {
   Mover mover_ = Mover::P;
   PicturePlace pressed_at_{};
   PicturePlace now_at_{};
-  bool dragging_ = false;        // moved beyond kTapSlop since the press
+  bool dragging_ = false;          // moved beyond kTapSlop since the press
   bool pressed_on_point_ = false;  // within kPointReach of the moving point(s)
   char tap_key_ = 0;
 };

@@ -63,7 +63,8 @@ std::string check_of(std::string_view text) {
   }
   std::uint32_t value = hash % (36u * 36u * 36u * 36u);
   std::string digits(kCheckLength, '0');
-  for (std::size_t k = kCheckLength; k-- > 0; value /= 36u) digits[k] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36u];
+  for (std::size_t k = kCheckLength; k-- > 0; value /= 36u)
+    digits[k] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36u];
   return digits;
 }
 

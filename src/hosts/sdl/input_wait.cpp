@@ -29,8 +29,7 @@ void InputWait::wait(int timeout_ms) {
   pollfd connection{XConnectionNumber(display), POLLIN, 0};
   const int ready = poll(&connection, 1, timeout_ms < 0 ? -1 : timeout_ms);
   // A broken connection is Xlib's to report at the next read; never spin on it.
-  if ((ready < 0 && errno != EINTR) || (ready > 0 && (connection.revents & (POLLERR | POLLNVAL)) != 0))
-    SDL_Delay(10);
+  if ((ready < 0 && errno != EINTR) || (ready > 0 && (connection.revents & (POLLERR | POLLNVAL)) != 0)) SDL_Delay(10);
 }
 
 }  // namespace kiseki

@@ -28,7 +28,8 @@ std::optional<char> program_key(const SDL_Keysym& key) {
       break;
   }
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<char>('1' + (code - SDL_SCANCODE_1));
-  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return static_cast<char>('1' + (code - SDL_SCANCODE_KP_1));
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+    return static_cast<char>('1' + (code - SDL_SCANCODE_KP_1));
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
     const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
     const char letter = static_cast<char>(key.sym);

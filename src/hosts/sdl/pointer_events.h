@@ -53,7 +53,7 @@ inline std::optional<WindowPointer> window_pointer(const SDL_Event& event, const
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
-      const WindowPointer::Kind kind = event.type == SDL_FINGERDOWN   ? WindowPointer::Press
+      const WindowPointer::Kind kind = event.type == SDL_FINGERDOWN ? WindowPointer::Press
                                        : event.type == SDL_FINGERUP ? WindowPointer::Release
                                                                     : WindowPointer::Move;
       return WindowPointer{kind, static_cast<std::int64_t>(event.tfinger.fingerId),

@@ -49,7 +49,8 @@ double wall_clock_s() {
 SdlHost::SdlHost(const WindowOptions& options)
     : fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
-      saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
+      saver_(
+          pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
   int scale = options.scale;
   if (scale == 0) {
     SDL_Rect usable;
@@ -117,7 +118,8 @@ void SdlHost::sleep_until_s(double time_s) {
   // ahead, a thousand wake-ups a second at most instead of one per check. The pace
   // counts from absolute deadlines, so this moves no step of a demonstration.
   if (time_s - now_s() < kShortestSleep_s) return;
-  std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_s)));
+  std::this_thread::sleep_until(start_ +
+                                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_s)));
 }
 
 void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
@@ -226,8 +228,12 @@ void SdlHost::feed_pointer(const SDL_Event& event) {
       pointer_->press(input->pointer, input->at.x, input->at.y);
       log_event("press", 0);
       break;
-    case WindowPointer::Move: pointer_->move(input->pointer, input->at.x, input->at.y); break;
-    case WindowPointer::Release: pointer_->release(input->pointer, input->at.x, input->at.y); break;
+    case WindowPointer::Move:
+      pointer_->move(input->pointer, input->at.x, input->at.y);
+      break;
+    case WindowPointer::Release:
+      pointer_->release(input->pointer, input->at.x, input->at.y);
+      break;
   }
 }
 
@@ -347,8 +353,7 @@ void SdlHost::step_pace(int step) {
   if (step == pace_step_) return;
   pace_step_ = step;
   update_title();
-  if (runtime_ != nullptr)
-    runtime_->set_statements_per_second(pace_rate(step));
+  if (runtime_ != nullptr) runtime_->set_statements_per_second(pace_rate(step));
 }
 
 void SdlHost::save(SaveKey key) {
@@ -399,8 +404,7 @@ double SdlHost::clock_value() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+  const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 

@@ -108,9 +108,9 @@ class SdlHost : public Host {
   Picture last_{};                    // the last presented picture
   bool shown_ = false;                // a picture has been presented
   std::vector<SDL_Rect> updates_;
-  PictureSaver saver_;                // F12 and Shift+F12
-  SaveNote note_;                     // what the title bar says about them
-  std::string title_;                 // the title as last set
+  PictureSaver saver_;                        // F12 and Shift+F12
+  SaveNote note_;                             // what the title bar says about them
+  std::string title_;                         // the title as last set
   std::optional<double> title_changes_at_s_;  // when the note fades
   std::optional<SDL_Rect> covering_;  // with no window manager: the window's place before it covered the display
   bool ended_ = false;                // save_recording_at_end has said what became of it

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/messages/messages.h"
+#include "hosts/replay/replay_text.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_main.h"
-#include "hosts/replay/replay_text.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/runtime.h"
 

@@ -41,8 +41,8 @@ struct WindowOptions {
   bool version = false;
   int scale = 0;  // 0: the opening scale that fits the display
   bool fullscreen = false;
-  bool high_contrast = false;  // the lighter palette of hosts/pictures/palette.h
-  std::optional<double> clock_value;  // what TIME returns; none: the time of day
+  bool high_contrast = false;           // the lighter palette of hosts/pictures/palette.h
+  std::optional<double> clock_value;    // what TIME returns; none: the time of day
   std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
   std::optional<std::string> replay;    // a run's record to open at (hosts/replay reads it)
 };

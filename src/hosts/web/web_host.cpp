@@ -78,11 +78,16 @@ std::string program_text_table() {
 
 const char* screen_name(Screen screen) {
   switch (screen) {
-    case Screen::Menu: return "menu";
-    case Screen::Lesson: return "lesson";
-    case Screen::Demonstration: return "demonstration";
-    case Screen::EndConfirmation: return "end";
-    case Screen::Blank: break;
+    case Screen::Menu:
+      return "menu";
+    case Screen::Lesson:
+      return "lesson";
+    case Screen::Demonstration:
+      return "demonstration";
+    case Screen::EndConfirmation:
+      return "end";
+    case Screen::Blank:
+      break;
   }
   return "blank";
 }
@@ -175,10 +180,18 @@ void WebHost::take_pointer() {
   for (int kind = kiseki_take_pointer(event); kind >= 0; kind = kiseki_take_pointer(event)) {
     const auto id = static_cast<std::int64_t>(event[0]);
     switch (kind) {
-      case 0: pointer_->press(id, event[1], event[2]); break;
-      case 1: pointer_->move(id, event[1], event[2]); break;
-      case 2: pointer_->release(id, event[1], event[2]); break;
-      default: pointer_->cancel(id); break;
+      case 0:
+        pointer_->press(id, event[1], event[2]);
+        break;
+      case 1:
+        pointer_->move(id, event[1], event[2]);
+        break;
+      case 2:
+        pointer_->release(id, event[1], event[2]);
+        break;
+      default:
+        pointer_->cancel(id);
+        break;
     }
   }
   const int screen = static_cast<int>(pointer_screen(runtime_->line()));
@@ -310,7 +323,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kiseki_shown_picture() {
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_picture_scanlines() {
-  g_bytes = kiseki::g_host != nullptr ? kiseki::g_host->shown_scanlines() : kiseki::png_scanlines(kiseki::kBlackPicture);
+  g_bytes =
+      kiseki::g_host != nullptr ? kiseki::g_host->shown_scanlines() : kiseki::png_scanlines(kiseki::kBlackPicture);
   return g_bytes.data();
 }
 

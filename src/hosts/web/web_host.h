@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/pace/pace.h"
 #include "hosts/pictures/gif_plan.h"
 #include "hosts/pointer/pointer_keys.h"
 #include "runtime/host.h"
-#include "hosts/pace/pace.h"
 
 namespace kiseki {
 
@@ -87,14 +87,14 @@ class WebHost : public Host {
   Runtime* runtime_ = nullptr;
   int pace_step_ = kNormalPace;
   std::string texts_;
-  std::uint64_t texts_seen_ = 0;  // the runtime's text_changes() when texts_ was made
+  std::uint64_t texts_seen_ = 0;    // the runtime's text_changes() when texts_ was made
   const Picture* shown_ = nullptr;  // the picture presented last (the runtime keeps it)
   void hand_on(const std::vector<GifShownImage>& images);
 
   GifColourTable recording_colours_;
   bool first_image_ = true;
   std::optional<GifTimeline> recording_;
-  std::string facts_;             // the facts last handed to the page, as JSON
+  std::string facts_;  // the facts last handed to the page, as JSON
   std::optional<PointerKeys> pointer_;
   int screen_shown_ = -1;  // the PointerScreen last handed to the page
   bool presented_since_yield_ = false;

@@ -60,7 +60,9 @@ Place place_of(PointXY at) {
       {{"中央左", "centre left"}, {"中央", "centre"}, {"中央右", "centre right"}},
       {{"左下", "bottom left"}, {"中央下", "bottom centre"}, {"右下", "bottom right"}},
   };
-  auto third = [](double coordinate, double size) { return coordinate < size / 3 ? 0 : coordinate < 2 * size / 3 ? 1 : 2; };
+  auto third = [](double coordinate, double size) {
+    return coordinate < size / 3 ? 0 : coordinate < 2 * size / 3 ? 1 : 2;
+  };
   return kPlaces[third(at.y, kPlaneHeight)][third(at.x, kPlaneWidth)];
 }
 
@@ -83,10 +85,11 @@ void describe_line_l(Description& out, const Facts& facts) {
 
 void describe_point_p(Description& out, const Facts& facts) {
   add(out,
-      "点Ｐは点Ａのまわりの角度 " + whole(facts.angle) + " 度（点Ａの右から時計回り）、ＡＰの距離 " + whole(facts.radius) +
-          " ピクセル、" + xy_ja(facts.p) + " にあります。",
-      "Point P is at an angle of " + whole(facts.angle) + " degrees around A (clockwise from the right of A), at a distance AP of " +
-          whole(facts.radius) + " pixels, at " + xy(facts.p) + ".");
+      "点Ｐは点Ａのまわりの角度 " + whole(facts.angle) + " 度（点Ａの右から時計回り）、ＡＰの距離 " +
+          whole(facts.radius) + " ピクセル、" + xy_ja(facts.p) + " にあります。",
+      "Point P is at an angle of " + whole(facts.angle) +
+          " degrees around A (clockwise from the right of A), at a distance AP of " + whole(facts.radius) +
+          " pixels, at " + xy(facts.p) + ".");
 }
 
 void describe_marks(Description& out, const Facts& facts) {
@@ -122,7 +125,8 @@ void describe_lesson_figure(Description& out, const Facts& facts) {
           "Point Q is at x " + whole(facts.q.x) + ", y " + whole(facts.q.y) + ", at a distance of " +
               whole(facts.distance_to_line) + " pixels from line L. Point Q′ is the same distance below L.");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -140,7 +144,8 @@ void describe_progress(Description& out, const Facts& facts) {
 
 void describe_circle(Description& out, const Facts& facts) {
   add(out,
-      "点Ｐが残した点は、中心が点Ａ（" + xy_ja(facts.a) + "）、半径がＡＰの " + whole(facts.radius) + " ピクセルの円をえがいています。",
+      "点Ｐが残した点は、中心が点Ａ（" + xy_ja(facts.a) + "）、半径がＡＰの " + whole(facts.radius) +
+          " ピクセルの円をえがいています。",
       "P's dots make a circle with centre A (" + xy(facts.a) + ") and radius AP, " + whole(facts.radius) + " pixels.");
 }
 
@@ -148,7 +153,8 @@ void describe_parallels(Description& out, const Facts& facts, const char* point_
   const double above = facts.line_y - facts.distance_to_line, below = facts.line_y + facts.distance_to_line;
   add(out,
       std::string(point_ja) + "、直線Ｌに平行な２本の直線をえがいています。直線Ｌの上と下に距離 " +
-          whole(facts.distance_to_line) + " ピクセル、y " + whole(above) + " と y " + whole(below) + "、x 50 から 600 までです。",
+          whole(facts.distance_to_line) + " ピクセル、y " + whole(above) + " と y " + whole(below) +
+          "、x 50 から 600 までです。",
       std::string(point_en) + " make two lines parallel to L, at a distance of " + whole(facts.distance_to_line) +
           " pixels above and below it, at y " + whole(above) + " and y " + whole(below) + ", from x 50 to 600.");
 }
@@ -171,44 +177,61 @@ void describe_meetings(Description& out, const Facts& facts) {
 
 void describe_sweep_result(Description& out, const Facts& facts) {
   switch (facts.lesson) {
-    case 1: describe_circle(out, facts); break;
-    case 2: describe_parallels(out, facts, "点Ｐと点Ｐ’が残した点は", "The dots of P and P′"); break;
+    case 1:
+      describe_circle(out, facts);
+      break;
+    case 2:
+      describe_parallels(out, facts, "点Ｐと点Ｐ’が残した点は", "The dots of P and P′");
+      break;
     case 3:
       describe_circle(out, facts);
       describe_parallels(out, facts, "点Ｑと点Ｑ’が残した帯は", "The bars of Q and Q′");
       describe_meetings(out, facts);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 const char* lesson_title_ja(int lesson) {
   switch (lesson) {
-    case 1: return "学習１：１点から等しい距離にある点。";
-    case 2: return "学習２：直線から等しい距離にある点。";
-    default: return "学習３：点と直線の両方から等しい距離にある点。";
+    case 1:
+      return "学習１：１点から等しい距離にある点。";
+    case 2:
+      return "学習２：直線から等しい距離にある点。";
+    default:
+      return "学習３：点と直線の両方から等しい距離にある点。";
   }
 }
 const char* lesson_title_en(int lesson) {
   switch (lesson) {
-    case 1: return "Lesson 1: points at an equal distance from one point.";
-    case 2: return "Lesson 2: points at an equal distance from a straight line.";
-    default: return "Lesson 3: points at an equal distance from both a point and a straight line.";
+    case 1:
+      return "Lesson 1: points at an equal distance from one point.";
+    case 2:
+      return "Lesson 2: points at an equal distance from a straight line.";
+    default:
+      return "Lesson 3: points at an equal distance from both a point and a straight line.";
   }
 }
 
 const char* sweep_ja(int lesson) {
   switch (lesson) {
-    case 1: return "デモンストレーション：点Ｐが点Ａのまわりを１周し、２度ごとに点を残します。";
-    case 2: return "デモンストレーション：点Ｐと点Ｐ’が x 50 から 600 まで動き、２ピクセルごとに点を残します。";
-    default: return "デモンストレーション：点Ｐが点Ａのまわりを１周し、点Ｑが x 50 から 600 まで動きます。";
+    case 1:
+      return "デモンストレーション：点Ｐが点Ａのまわりを１周し、２度ごとに点を残します。";
+    case 2:
+      return "デモンストレーション：点Ｐと点Ｐ’が x 50 から 600 まで動き、２ピクセルごとに点を残します。";
+    default:
+      return "デモンストレーション：点Ｐが点Ａのまわりを１周し、点Ｑが x 50 から 600 まで動きます。";
   }
 }
 const char* sweep_en(int lesson) {
   switch (lesson) {
-    case 1: return "Demonstration: P goes once around A, leaving a dot every 2 degrees.";
-    case 2: return "Demonstration: P and P′ move from x 50 to 600, leaving a dot every 2 pixels.";
-    default: return "Demonstration: P goes once around A while Q moves from x 50 to 600.";
+    case 1:
+      return "Demonstration: P goes once around A, leaving a dot every 2 degrees.";
+    case 2:
+      return "Demonstration: P and P′ move from x 50 to 600, leaving a dot every 2 pixels.";
+    default:
+      return "Demonstration: P goes once around A while Q moves from x 50 to 600.";
   }
 }
 
@@ -236,7 +259,8 @@ ProgramView view_of(const Runtime& runtime) {
     }
     std::vector<float>* elements = entry.name == "DA" ? &view.DA : entry.name == "DB" ? &view.DB : nullptr;
     if (elements == nullptr) continue;
-    for (const Sng& element : static_cast<const SngArray*>(entry.address)->elements) elements->push_back(element.value());
+    for (const Sng& element : static_cast<const SngArray*>(entry.address)->elements)
+      elements->push_back(element.value());
   }
   return view;
 }
@@ -260,19 +284,26 @@ Facts read_facts(const ProgramView& view) {
   const bool end_prompt = row_is(view, kPromptRow, kEndPrompt);
   const std::string_view row1 = trim_blanks(view.rows[1]);
   bool demonstration = false;
-  if (row1 == kPointLessonRow1) facts.lesson = 1;
-  else if (row1 == kLineLessonRow1) facts.lesson = 2;
-  else if (row1 == kPointLineLessonRow1) facts.lesson = 3;
-  else if (row1 == kPointLineDemonstrationRow1) facts.lesson = 3, demonstration = true;
+  if (row1 == kPointLessonRow1)
+    facts.lesson = 1;
+  else if (row1 == kLineLessonRow1)
+    facts.lesson = 2;
+  else if (row1 == kPointLineLessonRow1)
+    facts.lesson = 3;
+  else if (row1 == kPointLineDemonstrationRow1)
+    facts.lesson = 3, demonstration = true;
   else if (row1 == kPointDemonstrationRow1) {
     // The point and line lessons ask the same; the line lesson names L beside it.
     facts.lesson = row_is(view, kLineNameRow, kLineName) ? 2 : 1;
     demonstration = true;
   }
 
-  if (end_prompt) facts.screen = Screen::EndConfirmation;
-  else if (facts.lesson != 0) facts.screen = demonstration ? Screen::Demonstration : Screen::Lesson;
-  else if (row_is(view, kMenuFirstRow, kMenuFirstItem)) facts.screen = Screen::Menu;
+  if (end_prompt)
+    facts.screen = Screen::EndConfirmation;
+  else if (facts.lesson != 0)
+    facts.screen = demonstration ? Screen::Demonstration : Screen::Lesson;
+  else if (row_is(view, kMenuFirstRow, kMenuFirstItem))
+    facts.screen = Screen::Menu;
   if (facts.lesson == 0) return facts;
   facts.after_demonstration = end_prompt && demonstration;
 
@@ -310,9 +341,12 @@ Facts read_facts(const ProgramView& view) {
   }
   // At its wait a demonstration has not begun; the sweep pauses in a delay loop
   // at every step, and after it the end confirmation asks.
-  if (!demonstration) facts.steps_done = 0, facts.steps_total = 0;
-  else if (facts.after_demonstration) facts.steps_done = facts.steps_total;
-  else if (!view.pausing) facts.steps_done = 0;
+  if (!demonstration)
+    facts.steps_done = 0, facts.steps_total = 0;
+  else if (facts.after_demonstration)
+    facts.steps_done = facts.steps_total;
+  else if (!view.pausing)
+    facts.steps_done = 0;
   if (facts.after_demonstration && facts.lesson == 3) {
     facts.meetings = circle_meets_horizontal(facts.a, facts.radius, DY);
     const auto below = circle_meets_horizontal(facts.a, facts.radius, 2 * CYY - DY);
@@ -330,10 +364,13 @@ Description describe(const Facts& facts) {
       return out;
     case Screen::Menu:
       add(out,
-          "メニューの画面です。１から３の数字キーで学習を選びます。１：１点から等しい距離にある点の集合。２：直線から等しい距離にある点の集合。"
+          "メニューの画面です。１から３の数字キーで学習を選びます。１：１点から等しい距離にある点の集合。２：直線から等"
+          "しい距離にある点の集合。"
           "３：点と直線の両方から等しい距離にある点。４の画面のプリントアウトはできません。",
-          "The menu. Press a number key from 1 to 3 to choose a lesson. 1: the set of points at an equal distance from one "
-          "point. 2: the set of points at an equal distance from a straight line. 3: points at an equal distance from both a "
+          "The menu. Press a number key from 1 to 3 to choose a lesson. 1: the set of points at an equal distance from "
+          "one "
+          "point. 2: the set of points at an equal distance from a straight line. 3: points at an equal distance from "
+          "both a "
           "point and a straight line. 4, printing the screen, is not available.");
       return out;
     case Screen::Lesson:

@@ -33,19 +33,19 @@ struct PointXY {
 // 2 (line) and 3 (point and line).
 struct Facts {
   Screen screen = Screen::Blank;
-  int lesson = 0;          // 0 on the menu and a blank screen
+  int lesson = 0;                    // 0 on the menu and a blank screen
   bool after_demonstration = false;  // the end confirmation over a finished sweep
   // A demonstration's sweep: steps done (each leaves its dots) of all its steps.
   int steps_done = 0;
   int steps_total = 0;
-  PointXY a;               // point A (lessons 1 and 3)
-  double radius = 0;       // AP
-  double angle = 0;        // P's angle as the lesson counts it, in degrees
-  PointXY p;               // P's place (in lesson 2 P above L)
-  double line_y = 0;       // L's y (lessons 2 and 3)
+  PointXY a;                    // point A (lessons 1 and 3)
+  double radius = 0;            // AP
+  double angle = 0;             // P's angle as the lesson counts it, in degrees
+  PointXY p;                    // P's place (in lesson 2 P above L)
+  double line_y = 0;            // L's y (lessons 2 and 3)
   double distance_to_line = 0;  // P's (lesson 2) or Q's (lesson 3) distance to L
-  PointXY q;               // Q (lesson 3)
-  int marks = 0;           // trace marks (lessons 1 and 2)
+  PointXY q;                    // Q (lesson 3)
+  int marks = 0;                // trace marks (lessons 1 and 2)
   // Lesson 3 after its sweep: where the circle meets the parallels within L's extent.
   std::vector<PointXY> meetings;
   // P's place in a lesson or a demonstration: what the page's sound follows.

@@ -7,9 +7,11 @@ namespace {
 
 constexpr std::array kTexts = {
     // The menu.
-    ProgramText{"１．１点から等しい距離にある点の集合", "１．[１点:いってん]から[等:ひと]しい[距離:きょり]にある[点:てん]の[集合:しゅうごう]",
+    ProgramText{"１．１点から等しい距離にある点の集合",
+                "１．[１点:いってん]から[等:ひと]しい[距離:きょり]にある[点:てん]の[集合:しゅうごう]",
                 "1. The set of points at an equal distance from one point"},
-    ProgramText{"２．直線から等しい距離にある点の集合", "２．[直線:ちょくせん]から[等:ひと]しい[距離:きょり]にある[点:てん]の[集合:しゅうごう]",
+    ProgramText{"２．直線から等しい距離にある点の集合",
+                "２．[直線:ちょくせん]から[等:ひと]しい[距離:きょり]にある[点:てん]の[集合:しゅうごう]",
                 "2. The set of points at an equal distance from a straight line"},
     ProgramText{"３．点と直線の両方から等しい距離にある点",
                 "３．[点:てん]と[直線:ちょくせん]の[両方:りょうほう]から[等:ひと]しい[距離:きょり]にある[点:てん]",
@@ -30,7 +32,8 @@ constexpr std::array kTexts = {
                 "[点:てん]Ｐは，[直線:ちょくせん]Ｌ（[点:てん]Ａ）から[一定:いってい]の[距離:きょり]にあります。",
                 "Point P is at a fixed distance from line L (point A)."},
     ProgramText{"矢印キ－で点Ｐが移動します。（跡を残す＝エンター、終了＝１、デモ＝５）",
-                "[矢印:やじるし]キ－で[点:てん]Ｐが[移動:いどう]します。（[跡:あと]を[残:のこ]す＝エンター、[終了:しゅうりょう]＝１、デモ＝５）",
+                "[矢印:やじるし]キ－で[点:てん]Ｐが[移動:いどう]します。（[跡:あと]を[残:のこ]す＝エンター、[終了:"
+                "しゅうりょう]＝１、デモ＝５）",
                 "The arrow keys move point P. (Leave a trace = Enter, quit = 1, demonstration = 5)"},
     ProgramText{"点Ｐが移動する時、どんなことが言えそうでしょう。",
                 "[点:てん]Ｐが[移動:いどう]する[時:とき]、どんなことが[言:い]えそうでしょう。",
@@ -40,16 +43,18 @@ constexpr std::array kTexts = {
                 "Point P will be shown moving all the way. Press the Enter key."},
     ProgramText{"直線Ｌ", "[直線:ちょくせん]Ｌ", "Line L"},
     // The point-and-line lesson.
-    ProgramText{"矢印キ－で点Ｐと点Ｑが移動します。", "[矢印:やじるし]キ－で[点:てん]Ｐと[点:てん]Ｑが[移動:いどう]します。",
+    ProgramText{"矢印キ－で点Ｐと点Ｑが移動します。",
+                "[矢印:やじるし]キ－で[点:てん]Ｐと[点:てん]Ｑが[移動:いどう]します。",
                 "The arrow keys move points P and Q."},
     ProgramText{"（終了＝１、デモンストレ－ション＝５）", "（[終了:しゅうりょう]＝１、デモンストレ－ション＝５）",
                 "(Quit = 1, demonstration = 5)"},
     ProgramText{"点Ｐ，Ｑが移動する時、どんなことが言えそうでしょう。",
                 "[点:てん]Ｐ，Ｑが[移動:いどう]する[時:とき]、どんなことが[言:い]えそうでしょう。",
                 "As points P and Q move, what can you say?"},
-    ProgramText{"点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。",
-                "[点:てん]Ｐ，Ｑを[連続的:れんぞくてき]に[表示:ひょうじ]します。エンターキ－を[押:お]して[下:くだ]さい。",
-                "Points P and Q will be shown moving all the way. Press the Enter key."},
+    ProgramText{
+        "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。",
+        "[点:てん]Ｐ，Ｑを[連続的:れんぞくてき]に[表示:ひょうじ]します。エンターキ－を[押:お]して[下:くだ]さい。",
+        "Points P and Q will be shown moving all the way. Press the Enter key."},
     // The labels drawn into the picture.
     ProgramText{"Ａ", "[Ａ:エー]", "A"},
     ProgramText{"Ｂ", "[Ｂ:ビー]", "B"},
@@ -81,11 +86,20 @@ void walk(std::string_view annotated_text, Plain plain, Annotated annotated) {
 void append_escaped(std::string& html, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '"': html += "&quot;"; break;
-      default: html += c;
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      default:
+        html += c;
     }
   }
 }
@@ -97,11 +111,16 @@ std::span<const ProgramText> program_texts() { return kTexts; }
 std::string_view trim_blanks(std::string_view text) {
   constexpr std::string_view kWideBlank = "\u3000";
   while (true) {
-    if (text.starts_with(' ')) text.remove_prefix(1);
-    else if (text.starts_with(kWideBlank)) text.remove_prefix(kWideBlank.size());
-    else if (text.ends_with(' ')) text.remove_suffix(1);
-    else if (text.ends_with(kWideBlank)) text.remove_suffix(kWideBlank.size());
-    else return text;
+    if (text.starts_with(' '))
+      text.remove_prefix(1);
+    else if (text.starts_with(kWideBlank))
+      text.remove_prefix(kWideBlank.size());
+    else if (text.ends_with(' '))
+      text.remove_suffix(1);
+    else if (text.ends_with(kWideBlank))
+      text.remove_suffix(kWideBlank.size());
+    else
+      return text;
   }
 }
 
@@ -114,27 +133,31 @@ const ProgramText* find_program_text(std::string_view text) {
 
 std::string plain_text(std::string_view annotated) {
   std::string out;
-  walk(annotated, [&](std::string_view part) { out += part; }, [&](std::string_view base, std::string_view) { out += base; });
+  walk(
+      annotated, [&](std::string_view part) { out += part; },
+      [&](std::string_view base, std::string_view) { out += base; });
   return out;
 }
 
 std::string kana_text(std::string_view annotated) {
   std::string out;
-  walk(annotated, [&](std::string_view part) { out += part; },
-       [&](std::string_view, std::string_view reading) { out += reading; });
+  walk(
+      annotated, [&](std::string_view part) { out += part; },
+      [&](std::string_view, std::string_view reading) { out += reading; });
   return out;
 }
 
 std::string ruby_html(std::string_view annotated) {
   std::string html;
-  walk(annotated, [&](std::string_view part) { append_escaped(html, part); },
-       [&](std::string_view base, std::string_view reading) {
-         html += "<ruby>";
-         append_escaped(html, base);
-         html += "<rt>";
-         append_escaped(html, reading);
-         html += "</rt></ruby>";
-       });
+  walk(
+      annotated, [&](std::string_view part) { append_escaped(html, part); },
+      [&](std::string_view base, std::string_view reading) {
+        html += "<ruby>";
+        append_escaped(html, base);
+        html += "<rt>";
+        append_escaped(html, reading);
+        html += "</rt></ruby>";
+      });
   return html;
 }
 

@@ -34,7 +34,8 @@ TEST(LineDemonstration, ClearsTheTextsAndWaitsUnderTheLastFigure) {
   const TextScreen& text = machine.runtime().text();
   for (int row = 0; row < kRows; ++row) {
     std::string expected(80, ' ');
-    if (row == 1) expected = std::string(10, ' ') + "点Ｐを連続的に表示します。エンターキ－を押して下さい。" + std::string(16, ' ');
+    if (row == 1)
+      expected = std::string(10, ' ') + "点Ｐを連続的に表示します。エンターキ－を押して下さい。" + std::string(16, ' ');
     if (row == 15) expected = "直線Ｌ" + std::string(74, ' ');
     EXPECT_EQ(text.row_text(row), expected) << "row " << row;
   }
@@ -100,7 +101,7 @@ TEST(LineDemonstration, EveryPauseShowsOnePerpendicularAndTheDotsSoFar) {
   struct Shown {
     std::set<int> columns;
     bool line_intact = true;
-    int last_dot = -1;  // the last x from 49 on up to which P's row of dots is unbroken
+    int last_dot = -1;              // the last x from 49 on up to which P's row of dots is unbroken
     bool dot_over_segment = false;  // the dot's bottom pixel on the perpendicular
   };
   std::vector<Shown> frames;
@@ -135,7 +136,8 @@ TEST(LineDemonstration, KisekiPlayWritesTheFinishedSweep) {
   const testing::PlayedCommandLine play({"--rnd", "0.5", "2", "RIGHT", "ENTER", "5", "ENTER"});
   ASSERT_EQ(play.status, 0) << play.err;
   const std::string state = play.state();
-  for (const char* field : {"\"I\": 602,", "\"UU\": 1,", "\"CY\": 150,", "\"CYY\": 250,", "\"DA\": [0, 52,", "\"t0003\": 1,"})
+  for (const char* field :
+       {"\"I\": 602,", "\"UU\": 1,", "\"CY\": 150,", "\"CYY\": 250,", "\"DA\": [0, 52,", "\"t0003\": 1,"})
     EXPECT_NE(state.find(field), std::string::npos) << field;
   const auto plane = play.plane();
   ASSERT_TRUE(plane.has_value());

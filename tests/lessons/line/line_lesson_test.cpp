@@ -101,9 +101,12 @@ TEST_P(LineSetUp, DrawsLThePerpendicularItsMarksAndLabels) {
   const std::string blank(80, ' ');
   for (int row = 0; row < kRows; ++row) {
     std::string expected = blank;
-    if (row == 1) expected = std::string(10, ' ') + "点Ｐは，直線Ｌ（点Ａ）から一定の距離にあります。" + std::string(22, ' ');
-    if (row == 2) expected = std::string(10, ' ') + "矢印キ－で点Ｐが移動します。（跡を残す＝エンター、終了＝１、デモ＝５）";
-    if (row == 4) expected = std::string(10, ' ') + "点Ｐが移動する時、どんなことが言えそうでしょう。" + std::string(22, ' ');
+    if (row == 1)
+      expected = std::string(10, ' ') + "点Ｐは，直線Ｌ（点Ａ）から一定の距離にあります。" + std::string(22, ' ');
+    if (row == 2)
+      expected = std::string(10, ' ') + "矢印キ－で点Ｐが移動します。（跡を残す＝エンター、終了＝１、デモ＝５）";
+    if (row == 4)
+      expected = std::string(10, ' ') + "点Ｐが移動する時、どんなことが言えそうでしょう。" + std::string(22, ' ');
     if (row == 15) expected = "直線Ｌ" + std::string(74, ' ');
     EXPECT_EQ(text.row_text(row), expected) << "row " << row;
   }
@@ -159,7 +162,8 @@ TEST(LineKeyLoop, SlidesThePerpendicularAlongLWithinItsEnds) {
 // them erases parts, and every pass draws them all again.
 TEST(LineKeyLoop, EnterLeavesMarksDrawnWithTheirMirrorImages) {
   const Picture set_up = plane_after({});
-  auto machine = run_line(Tokens{"RIGHT", "ENTER", "ENTER"} + repeated("RIGHT", 3) + Tokens{"ENTER"} + repeated("LEFT", 10));
+  auto machine =
+      run_line(Tokens{"RIGHT", "ENTER", "ENTER"} + repeated("RIGHT", 3) + Tokens{"ENTER"} + repeated("LEFT", 10));
   EXPECT_EQ(I.value(), 50.0F);
   ASSERT_EQ(UU.value(), 3.0F);
   const float marks[] = {52.0F, 52.0F, 58.0F};
@@ -231,9 +235,9 @@ TEST(LineKeyLoop, PPrimeAndItsLabelNearTheBottomEdge) {
     EXPECT_TRUE(machine.host().script_used_up());
     EXPECT_EQ(machine.host().fatal_report(), "");
     const Picture& plane = machine.runtime().plane().pixels();
-    EXPECT_EQ(pixel(plane, 50, 399), 9);   // P' at y 400: the top of its dot
+    EXPECT_EQ(pixel(plane, 50, 399), 9);  // P' at y 400: the top of its dot
     EXPECT_EQ(pixel(plane, 51, 398), 9);
-    EXPECT_EQ(pixel(plane, 52, 399), 13);  // the segment up to L
+    EXPECT_EQ(pixel(plane, 52, 399), 13);                       // the segment up to L
     EXPECT_EQ(count_colour(plane, {0, 360, 639, 399}, 11), 0);  // the label lies wholly below
   }
 }

@@ -14,10 +14,10 @@ namespace kiseki {
 namespace {
 
 using testing::Circle;
-using testing::Tokens;
-using testing::with_rnd;
 using testing::Machine;
 using testing::Place;
+using testing::Tokens;
+using testing::with_rnd;
 
 TEST(PointDemonstration, ClearsTheTextsKeepsTheGraphicsAndAsksForAKey) {
   Machine machine(Tokens({"1", "DOWN", "5"}), with_rnd({0.5F, 0.5F, 0.5F}));
@@ -105,7 +105,8 @@ TEST(PointDemonstration, SweepsPAroundAWithTheRadiusShownInEveryPause) {
   EXPECT_EQ(YY.value(), circle.at(360).y.value());
   EXPECT_EQ(J.value(), 100001.0F);
   EXPECT_EQ(UU.value(), 2.0F);
-  EXPECT_EQ(machine.runtime.text().row_text(23).substr(0, 7 + 16 * 3), std::string(7, ' ') + "終了しますか。（Ｙ＝１，Ｎ＝９）");
+  EXPECT_EQ(machine.runtime.text().row_text(23).substr(0, 7 + 16 * 3),
+            std::string(7, ' ') + "終了しますか。（Ｙ＝１，Ｎ＝９）");
   EXPECT_EQ(machine.runtime.missing_glyphs(), 0);
 }
 

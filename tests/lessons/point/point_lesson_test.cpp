@@ -14,21 +14,21 @@ namespace kiseki {
 namespace {
 
 using testing::Circle;
-using testing::Tokens;
-using testing::with_rnd;
 using testing::kTopRnd;
 using testing::Machine;
 using testing::Place;
 using testing::repeated;
+using testing::Tokens;
+using testing::with_rnd;
 using testing::operator+;
 
 const char* const kRow1 = "点Ｐは，点Ａから常に一定の距離にあります。";
 const char* const kRow2 = "矢印キ－で点Ｐが移動します。（跡を残す＝エンター、終了＝１、デモ＝５）";
 const char* const kRow4 = "点Ｐが移動する時、どんなことが言えそうでしょう。";
 
-
 std::string padded(int column, const std::string& text, std::size_t columns) {
-  return std::string(static_cast<std::size_t>(column), ' ') + text + std::string(80 - static_cast<std::size_t>(column) - columns, ' ');
+  return std::string(static_cast<std::size_t>(column), ' ') + text +
+         std::string(80 - static_cast<std::size_t>(column) - columns, ' ');
 }
 
 void expect_plane(const Runtime& runtime, const Plane& expected) {
@@ -130,7 +130,8 @@ TEST(PointKeyLoop, UpTurnsCounterClockwiseOnTheScreenAndDownClockwise) {
 // pass cuts into them.
 TEST(PointTraceMarks, EnterRecordsPsPlaceAndEveryPassRedrawsTheMarksOverTheFigure) {
   const Circle circle(0.5F, 0.5F, 0);
-  Machine machine(Tokens({"1", "ENTER", "DOWN", "DOWN", "ENTER", "ENTER", "DOWN", "DOWN", "UP"}), with_rnd({0.5F, 0.5F, 0}));
+  Machine machine(Tokens({"1", "ENTER", "DOWN", "DOWN", "ENTER", "ENTER", "DOWN", "DOWN", "UP"}),
+                  with_rnd({0.5F, 0.5F, 0}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   EXPECT_EQ(UU.value(), 3.0F);
   EXPECT_EQ(DA.elements[1].value(), Sng(CX + HAN).value());  // the start place
@@ -145,8 +146,9 @@ TEST(PointTraceMarks, EnterRecordsPsPlaceAndEveryPassRedrawsTheMarksOverTheFigur
 
 TEST(PointTraceMarks, EnterBeyondThirtyMarksRecordsNothingAndThePassGoesOn) {
   const Circle circle(0.5F, 0.5F, 0.5F);
-  Machine machine(Tokens(std::vector<std::string>{"1"} + repeated("ENTER", 30) + std::vector<std::string>{"DOWN", "ENTER", "DOWN"}),
-                  with_rnd({0.5F, 0.5F, 0.5F}));
+  Machine machine(
+      Tokens(std::vector<std::string>{"1"} + repeated("ENTER", 30) + std::vector<std::string>{"DOWN", "ENTER", "DOWN"}),
+      with_rnd({0.5F, 0.5F, 0.5F}));
   EXPECT_EQ(machine.run(), Outcome::ScriptFinished);
   EXPECT_EQ(UU.value(), 30.0F);
   EXPECT_EQ(I.value(), 4.0F);
@@ -174,8 +176,11 @@ TEST(PointKeyLoop, TheFirstPassLeavesNoTraceOfAStalePlace) {
   }
   const Circle circle(0.5F, 0.5F, 0.5F);
   // On A, across the label "Ａ", across P's start place, far off the plane.
-  const std::vector<Place> stale = {{circle.cx, circle.cy},         {circle.cx + 20, circle.cy - 8},
-                                    {circle.cx + circle.han, circle.cy}, {-5000, 9000}, {630, 5}};
+  const std::vector<Place> stale = {{circle.cx, circle.cy},
+                                    {circle.cx + 20, circle.cy - 8},
+                                    {circle.cx + circle.han, circle.cy},
+                                    {-5000, 9000},
+                                    {630, 5}};
   for (const Place place : stale) {
     SCOPED_TRACE(place.x);
     g_stale = place;

@@ -46,9 +46,7 @@ std::vector<Point> ring(Point centre) {
 }
 
 bool on_plane(Point p) { return p.x >= 0 && p.x < kPlaneWidth && p.y >= 0 && p.y < kPlaneHeight; }
-std::uint8_t at(const Picture& picture, int x, int y) {
-  return picture[static_cast<std::size_t>(y * kPlaneWidth + x)];
-}
+std::uint8_t at(const Picture& picture, int x, int y) { return picture[static_cast<std::size_t>(y * kPlaneWidth + x)]; }
 
 // What one frame of the sweep shows, measured while it is presented.
 struct SweepFrame {
@@ -217,7 +215,10 @@ TEST(PointLineDemonstration, ReadsOnlyTheKeyThatStartsItAndLeavesTheRestToTheEnd
   const Case cases[] = {
       {"typed after 5, starts the sweep at once", {"3", "5+ENTER"}, Outcome::ScriptFinished, false},
       {"any key starts it", {"3", "5", "x"}, Outcome::ScriptFinished, false},
-      {"typed during the sweep, answer the prompt", {"3", "5", "ENTER", "2@1000000", "1@1000000"}, Outcome::Ended, false},
+      {"typed during the sweep, answer the prompt",
+       {"3", "5", "ENTER", "2@1000000", "1@1000000"},
+       Outcome::Ended,
+       false},
       {"9 during the sweep brings back the menu", {"3", "5", "SPACE", "9@3000000"}, Outcome::ScriptFinished, true},
   };
   for (const Case& c : cases) {

@@ -215,7 +215,8 @@ TEST(PointLinePlay, ForcedValuesShapeTheFigureThatKisekiPlayWrites) {
   const testing::PlayedCommandLine play({"--rnd", "0.25,0.5,0.75,0.125", "3", "RIGHT", "DOWN"});
   ASSERT_EQ(play.status, 0) << play.err;
   const std::string state = play.state();
-  for (const char* value : {"\"CX\": 200,", "\"CY\": 225,", "\"HAN\": 177.5,", "\"DY\": 187.5", "\"I\": 2,", "\"J\": 52,"})
+  for (const char* value :
+       {"\"CX\": 200,", "\"CY\": 225,", "\"HAN\": 177.5,", "\"DY\": 187.5", "\"I\": 2,", "\"J\": 52,"})
     EXPECT_NE(state.find(value), std::string::npos) << value;
   const auto plane = play.plane();
   ASSERT_TRUE(plane.has_value());
