@@ -18,6 +18,10 @@ ensure_packages() {
 KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc
                        gettext man-db mandoc locales)
 
+# What the format check (scripts/check_format.sh) needs: clang-format, the
+# version the project's files are written in (Debian bookworm's, 14).
+KISEKI_FORMAT_PACKAGES=(clang-format)
+
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client libraries for its helpers (closing the
 # window, key storms through XTest), and xclip to read what F10 puts on the
