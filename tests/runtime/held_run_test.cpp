@@ -155,12 +155,13 @@ TEST_P(HeldRun, ShiftsEveryLaterFrameByTheHeldTimeAndChangesNothingElse) {
 
 // The sweep's statements: the first wait comes at once, a dot and its pause
 // take 40,003 statements, so statement 500,000 falls in the thirteenth pause.
-INSTANTIATE_TEST_SUITE_P(Moments, HeldRun,
-                         ::testing::Values(HoldCase{"FirstWait", "the first wait", HoldIn::Wait, 0, 3.0},
-                                           HoldCase{"MidSweep", "mid-sweep", HoldIn::Pump, 500000, 3.0},
-                                           HoldCase{"MidSweepShortly", "mid-sweep, a short hold", HoldIn::Pump, 500000, 0.004},
-                                           HoldCase{"WaitAfterTheSweep", "the wait after the sweep", HoldIn::Wait, 900000, 1.0}),
-                         [](const ::testing::TestParamInfo<HoldCase>& hold) { return std::string(hold.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HeldRun,
+    ::testing::Values(HoldCase{"FirstWait", "the first wait", HoldIn::Wait, 0, 3.0},
+                      HoldCase{"MidSweep", "mid-sweep", HoldIn::Pump, 500000, 3.0},
+                      HoldCase{"MidSweepShortly", "mid-sweep, a short hold", HoldIn::Pump, 500000, 0.004},
+                      HoldCase{"WaitAfterTheSweep", "the wait after the sweep", HoldIn::Wait, 900000, 1.0}),
+    [](const ::testing::TestParamInfo<HoldCase>& hold) { return std::string(hold.param.name); });
 
 TEST(RunClock, StandsWhileHeldAndCountsOnlyTheRunningTime) {
   RunClock clock;
