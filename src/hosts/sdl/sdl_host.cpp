@@ -127,6 +127,8 @@ void SdlHost::sleep_until_s(double time_s) {
 }
 
 void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
+  // A step's picture was presented: hold at once, before the next statement draws.
+  if (hold_asked_) stay_held(keys);
   const double now = now_s();
   if (now - last_pump_s_ < kPumpInterval_s) return;
   last_pump_s_ = now;
@@ -135,13 +137,22 @@ void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
 }
 
 void SdlHost::toggle_hold() {
+  stepping_ = false;
   hold_asked_ = !hold_asked_;
   log_event(hold_asked_ ? "hold" : "release", 0);
+}
+
+void SdlHost::step_once() {
+  if (!hold_asked_) return;
+  stepping_ = true;
+  hold_asked_ = false;
+  log_event("step", 0);
 }
 
 void SdlHost::stay_held(KeyFifo& keys) {
   run_clock_.hold(machine_s());
   update_title();
+  log_event("held", 0);
   // No statement runs and nothing is shown until the hold ends: the host sleeps
   // on its input; the keys typed meanwhile wait in the buffer.
   while (hold_asked_) {
@@ -220,6 +231,10 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         if (!repeat) toggle_hold();
         return false;
       }
+      if (key.scancode == SDL_SCANCODE_F8) {
+        if (!repeat) step_once();
+        return false;
+      }
       if (key.scancode == SDL_SCANCODE_F10) {
         if (!repeat) copy_record();
         return false;
@@ -282,6 +297,10 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
       std::memcpy(last_.data() + y * kPlaneWidth + area.x, picture.data() + y * kPlaneWidth + area.x,
                   static_cast<std::size_t>(area.w));
   const bool first = !shown_;
+  if (stepping_ && !changed.empty()) {
+    stepping_ = false;
+    hold_asked_ = true;
+  }
   const double now = now_s();
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
