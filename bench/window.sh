@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window host on a 3840 x 2160 Xvfb: time from start to the first presented
-# menu frame, CPU used while the menu waits 5 s for a key, and then at 1x, 2x, 5x
+# menu frame, CPU used while the menu waits 5 s for a key and while a sweep is
+# held 5 s (F7), and then at 1x, 2x, 5x
 # and fullscreen (5x on this display) the point lesson: key -> frame latency of
 # its turns, and its demonstration's wall time against the 181 x 25 ms it should
 # take, the CPU of kiseki and of the X server during it, and kiseki's peak memory.
@@ -86,6 +87,30 @@ sleep 5
 after=$(cpu_ticks)
 idle=$(calc "($after - $before) / $ticks_per_s / 5 * 100")
 printf 'CPU while the menu waits:    %6.2f %% of a core (goal < 0.5 %%)\n' "$idle"
+finish
+
+# --- Held: the point lesson's demonstration held by F7 a second into its sweep,
+# 5 s; the held time must not count for the sweep either: from Enter to its last
+# frame it takes 5 s more than the 4.525 s it takes unheld.
+launch --time 5
+window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+xdotool windowfocus --sync "$window"
+xdotool key --delay 300 1 5 Return
+sleep 1
+xdotool key F7
+sleep 0.5
+before=$(cpu_ticks)
+sleep 5
+after=$(cpu_ticks)
+held=$(calc "($after - $before) / $ticks_per_s / 5 * 100")
+xdotool key F7
+sleep 6
+started=$(awk '$2 == "key" && $3 == 13 { t = $1 } END { print t }' "$work/log")
+released=$(awk '$2 == "release" { t = $1 } END { print t }' "$work/log")
+holding=$(awk '$2 == "hold" { t = $1 } END { print t }' "$work/log")
+ended=$(awk '$2 == "frame" { t = $1 } END { print t }' "$work/log")
+printf 'CPU while held mid-sweep:    %6.2f %% of a core (goal < 0.5 %%); sweep %.3f s of which held %.3f s: %.3f s running (goal 4.525 s)\n' \
+  "$held" "$(calc "$ended - $started")" "$(calc "$released - $holding")" "$(calc "$ended - $started - ($released - $holding)")"
 finish
 
 # --- The point lesson at one scale: 1, ten turns (each key's latency to the next

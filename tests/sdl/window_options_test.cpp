@@ -143,6 +143,8 @@ TEST(PaceSteps, TitleNamesThePaceOnlyWhileItIsNot1xAndANoteOnSavedFiles) {
   EXPECT_EQ(window_title(4), "kiseki 軌跡 (速さ 4×)");
   EXPECT_EQ(window_title(kNormalPace, "録画中"), "kiseki 軌跡 (録画中)");
   EXPECT_EQ(window_title(3, "保存しました: /a/b.png"), "kiseki 軌跡 (速さ 2×) (保存しました: /a/b.png)");
+  EXPECT_EQ(window_title(kNormalPace, {}, true), "kiseki 軌跡 (一時停止中)");
+  EXPECT_EQ(window_title(1, "録画中", true), "kiseki 軌跡 (速さ ½×) (一時停止中) (録画中)");
 }
 
 TEST(SaveNote, ANoteLastsAFewSecondsUnlessARecordingIsLeftUnsaved) {

@@ -3,11 +3,11 @@
 # XTest; the window's picture, scaled down, must equal pixel for pixel what
 # kiseki-play renders for the same keys, and every picture pixel must be a whole
 # square block of window pixels, also after whole demonstrations of frames that
-# send only what changed, resized in the middle. Then the pace keys in the title
-# bar, saving pictures and recordings, the run's record (F10, --replay), closing
-# the window, the program's own end, key storms, the title's note fading, a
-# hang-up, recordings on a full disk, F11 with no window manager, a fatal fault
-# and the command line.
+# send only what changed, resized in the middle. Then holding the program, the
+# pace keys in the title bar, saving pictures and recordings, the run's record
+# (F10, --replay), closing the window, the program's own end, key storms, the
+# title's note fading, a hang-up, recordings on a full disk, F11 with no window
+# manager, a fatal fault and the command line.
 #
 # usage: window_test.sh KISEKI KISEKI-PLAY CLOSE-WINDOW FAULT-FIXTURE KEY-STORM HOLD-LATER-CONNECTIONS
 set -uo pipefail
@@ -302,6 +302,67 @@ if start --scale 1 --time 5; then
 fi
 stop
 report "--scale still decides"
+
+# --- Holding: Pause or F7 holds the program between two statements and lets it
+# go on, F8 steps it while held, the title bar says so; while held the picture stands (no frame, the same
+# screenshot 2 s apart) and the keys typed wait in the buffer. The run then ends
+# with kiseki-play's picture for the same keys. NAME | kiseki's arguments | keys
+# typed before the hold | keys typed while held | kiseki-play's keys | seconds
+# before the hold | the hold key | F8 steps while held, each one more frame (one
+# dot of the sweep) that differs from the one before.
+frame_count() { awk '$2 == "frame" { n++ } END { print n + 0 }' "$work/frames.log"; }
+holds=(
+  "held at the menu, the lesson's keys typed while held|--time 5||1 5 Return|1 5 ENTER|0.3|Pause|0"
+  "held mid-sweep for 2 s|--time 5|1 5 Return||1 5 ENTER|1.5|F7|0"
+  "held mid-sweep, three steps of one dot each|--time 5|1 5 Return||1 5 ENTER|1.5|F7|3"
+)
+for row in "${holds[@]}"; do
+  IFS='|' read -r name args before meanwhile keys wait hold_key steps <<<"$row"
+  read -ra args <<<"$args"
+  read -ra before <<<"$before"
+  read -ra meanwhile <<<"$meanwhile"
+  read -ra keys <<<"$keys"
+  rm -rf "$work/expected"
+  detail=''
+  if ! "$play" --time "${args[-1]}" --out "$work/expected" "${keys[@]}" >/dev/null 2>&1; then
+    detail="kiseki-play failed"
+  elif start "${args[@]}"; then
+    type_keys "${before[@]}"
+    sleep "$wait"
+    type_keys "$hold_key"
+    if title_is "kiseki 軌跡 (一時停止中)"; then
+      type_keys "${meanwhile[@]}"
+      sleep 0.3
+      held_frames=$(frame_count)
+      import -window "$window" "$work/held1.png"
+      sleep 2
+      import -window "$window" "$work/held2.png"
+      if [ "$(frame_count)" != "$held_frames" ]; then
+        detail="frames shown while held"
+      elif [ "$(compare -metric AE "$work/held1.png" "$work/held2.png" null: 2>&1)" != 0 ]; then
+        detail="the picture changed while held"
+      fi
+      for ((step = 1; step <= steps; step++)); do
+        [ -n "$detail" ] && break
+        cp "$work/held2.png" "$work/held1.png"
+        type_keys F8
+        sleep 0.5
+        import -window "$window" "$work/held2.png"
+        if [ "$(frame_count)" != $((held_frames + step)) ]; then
+          detail="step $step: $(($(frame_count) - held_frames)) frames since the hold, not $step"
+        elif [ "$(compare -metric AE "$work/held1.png" "$work/held2.png" null: 2>&1)" = 0 ]; then
+          detail="step $step: the picture did not change"
+        fi
+      done
+      if [ -z "$detail" ]; then
+        type_keys "$hold_key"
+        title_is "kiseki 軌跡" && shows "$work/expected/screen.png"
+      fi
+    fi
+  fi
+  stop
+  report "$name"
+done
 
 # --- The pace keys: F5 slower, F6 faster, from 1/4x to 4x, named in the title
 # bar while not 1x.

@@ -111,28 +111,65 @@ void SdlHost::release() {
   surface_ = nullptr;
 }
 
-double SdlHost::now_s() { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+double SdlHost::machine_s() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+// The run's clock: held stretches count for neither the pace, nor the frames,
+// nor a recording's delays.
+double SdlHost::now_s() { return run_clock_.run_s(machine_s()); }
 
 void SdlHost::sleep_until_s(double time_s) {
   // Less than a millisecond ahead: run on and sleep once the program is further
   // ahead, a thousand wake-ups a second at most instead of one per check. The pace
   // counts from absolute deadlines, so this moves no step of a demonstration.
   if (time_s - now_s() < kShortestSleep_s) return;
-  std::this_thread::sleep_until(start_ +
-                                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_s)));
+  std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(run_clock_.machine_s(time_s))));
 }
 
 void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
+  // A step's picture was presented: hold at once, before the next statement draws.
+  if (hold_asked_) stay_held(keys);
   const double now = now_s();
   if (now - last_pump_s_ < kPumpInterval_s) return;
   last_pump_s_ = now;
   take_pending(keys);
+  if (hold_asked_) stay_held(keys);
+}
+
+void SdlHost::toggle_hold() {
+  stepping_ = false;
+  hold_asked_ = !hold_asked_;
+  log_event(hold_asked_ ? "hold" : "release", 0);
+}
+
+void SdlHost::step_once() {
+  if (!hold_asked_) return;
+  stepping_ = true;
+  hold_asked_ = false;
+  log_event("step", 0);
+}
+
+void SdlHost::stay_held(KeyFifo& keys) {
+  run_clock_.hold(machine_s());
+  update_title();
+  log_event("held", 0);
+  // No statement runs and nothing is shown until the hold ends: the host sleeps
+  // on its input; the keys typed meanwhile wait in the buffer.
+  while (hold_asked_) {
+    input_wait_.wait(-1);
+    take_pending(keys);
+  }
+  run_clock_.release(machine_s());
+  last_pump_s_ = now_s();
+  update_title();
 }
 
 Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statements*/, double deadline_s) {
   for (;;) {
     last_pump_s_ = now_s();
-    if (take_pending(keys)) return AfterWait::Continue;
+    const bool key = take_pending(keys);
+    if (hold_asked_) stay_held(keys);
+    if (key || !keys.empty()) return AfterWait::Continue;
     if (type_from_pointer(keys)) return AfterWait::Continue;
     if (deadline_s != kForever && deadline_s - now_s() <= 0.0) return AfterWait::Continue;
     // Woken for the title as well: a note that fades, a recording that must stop.
@@ -188,6 +225,14 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
       }
       if (key.scancode == SDL_SCANCODE_F12) {
         if (!repeat) save((key.mod & KMOD_SHIFT) != 0 ? SaveKey::RecordingKey : SaveKey::PictureKey);
+        return false;
+      }
+      if (key.scancode == SDL_SCANCODE_F7 || key.scancode == SDL_SCANCODE_PAUSE) {
+        if (!repeat) toggle_hold();
+        return false;
+      }
+      if (key.scancode == SDL_SCANCODE_F8) {
+        if (!repeat) step_once();
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F10) {
@@ -252,6 +297,10 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
       std::memcpy(last_.data() + y * kPlaneWidth + area.x, picture.data() + y * kPlaneWidth + area.x,
                   static_cast<std::size_t>(area.w));
   const bool first = !shown_;
+  if (stepping_ && !changed.empty()) {
+    stepping_ = false;
+    hold_asked_ = true;
+  }
   const double now = now_s();
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
@@ -391,7 +440,8 @@ void SdlHost::keep_title(double now) {
 void SdlHost::update_title() {
   const double now = now_s();
   title_changes_at_s_ = note_.changes_at_s(now, saver_.unsaved());
-  std::string title = window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()));
+  std::string title =
+      window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()), run_clock_.held());
   if (title == title_) return;
   title_ = std::move(title);
   SDL_SetWindowTitle(window_, title_.c_str());

@@ -17,6 +17,7 @@
 #include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
+#include "runtime/run_clock.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
@@ -87,8 +88,21 @@ class SdlHost : public Host {
   void release();
   void log_event(const char* what, unsigned long long value);
 
+  // Pause and F7 hold the program between statements and let it go again,
+  // F8 steps it while held; while held the host blocks on its input and the
+  // run clock stands.
+  void toggle_hold();
+  void step_once();
+  void stay_held(KeyFifo& keys);
+  double machine_s() const;
+
   using Clock = std::chrono::steady_clock;
   Clock::time_point start_ = Clock::now();
+  RunClock run_clock_;
+  bool hold_asked_ = false;
+  // F8 while held: run until a picture that differs from the one shown has
+  // been presented, then hold again.
+  bool stepping_ = false;
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;
   std::optional<double> fixed_clock_;

@@ -99,13 +99,14 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
 // The title bar names the pace while it is not 1x, and a note on saved
 // pictures. (X11 in the C locale drops a UTF-8 title with punctuation such as
 // an em dash: keep to plain brackets.)
-inline std::string window_title(int pace_step, std::string_view note = {}) {
+inline std::string window_title(int pace_step, std::string_view note = {}, bool held = false) {
   std::string title(kWindowTitle);
   if (pace_step != kNormalPace) {
     title += " (速さ ";
     title += kPaceSteps[static_cast<std::size_t>(pace_step)].name;
     title += ")";
   }
+  if (held) title += " (一時停止中)";
   if (!note.empty()) {
     title += " (";
     title += note;
