@@ -31,7 +31,8 @@ inline constexpr std::string_view kWindowUsage = to_translate(
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
-    "Shift+F12: start / stop recording a GIF; F10: copy the run's record to the clipboard.\n"
+    "Shift+F12: start / stop recording a GIF; F10: copy the run's record to the clipboard;\n"
+    "Pause or F7: hold the program and go on; F8 while held: on to the next picture.\n"
     "Closing the window ends the program.\n"
     "Mouse and touch: drag a lesson's point, tap it for a trace mark or elsewhere to send\n"
     "it there; tap a menu item, or the answer at the end confirmation.\n");
