@@ -26,6 +26,7 @@ enum class Outcome {
   ScriptFinished,  // a scripted host ran out of input while the program waited
   Fatal,           // a fatal runtime fault; report_fatal() has been called
   BadReplay,       // the run left the replayed record (Runtime::replay_error() says where)
+  Again,           // the host asks for a new run, from a record of this one (a sweep shown again)
 };
 
 // Thrown by the runtime, or by a host from within one of its calls, to end the

@@ -54,10 +54,14 @@ void Runtime::present(double now_s) {
 std::string Runtime::inkey() {
   last_poll_ = detail::statements;
   delivered_since_poll_ = false;
+  clocks_at_poll_ = recorded_clocks_.size();
+  deliveries_at_poll_ = recorded_deliveries_.size();
+  too_long_at_poll_ = record_too_long_;
   // A replayed key after a read is due counted from this poll.
   if (replay_active_)
     detail::next_service = std::min(detail::next_service, std::max(replay_due_statement(), detail::statements + 1));
   idle_ = keys_.empty();
+  poll_read_key_ = !idle_;
   if (!idle_) return std::string(1, keys_.pop());
   // The program is idle, between two finished pictures: show the latest one as
   // soon as a frame is due, else sleep until input comes.

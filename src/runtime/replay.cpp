@@ -63,17 +63,31 @@ void Runtime::note_new_keys(int before) {
   }
 }
 
-RunRecord Runtime::record() const {
+RunRecord Runtime::record_of(std::size_t clocks, std::size_t deliveries, bool too_long) const {
   RunRecord record;
-  record.clock_values = recorded_clocks_;
-  record.deliveries.reserve(recorded_deliveries_.size());
-  for (const RecordedDelivery& delivery : recorded_deliveries_)
+  record.clock_values.assign(recorded_clocks_.begin(), recorded_clocks_.begin() + static_cast<std::ptrdiff_t>(clocks));
+  record.deliveries.reserve(deliveries);
+  for (std::size_t k = 0; k < deliveries; ++k) {
+    const RecordedDelivery& delivery = recorded_deliveries_[k];
     record.deliveries.push_back(
         KeyDelivery{recorded_keys_.substr(delivery.first_key, delivery.key_count),
                     delivery.at_wait ? std::nullopt : std::optional<std::uint64_t>(delivery.after_statements)});
-  record.too_long = record_too_long_;
+  }
+  record.too_long = too_long;
+  return record;
+}
+
+RunRecord Runtime::record() const {
+  RunRecord record = record_of(recorded_clocks_.size(), recorded_deliveries_.size(), record_too_long_);
   if (running_ && !idle_ && detail::statements > last_poll_)
     record.ends_after_statements = detail::statements - last_poll_;
+  return record;
+}
+
+std::optional<RunRecord> Runtime::record_to_last_read() const {
+  if (!poll_read_key_) return std::nullopt;
+  RunRecord record = record_of(clocks_at_poll_, deliveries_at_poll_, too_long_at_poll_);
+  record.ends_after_statements = 1;
   return record;
 }
 

@@ -93,6 +93,11 @@ class Runtime {
   // The run so far as a record: replayed from the start it makes this same run.
   // Taken while the program works (in a demonstration), it says how far.
   RunRecord record() const;
+  // The run up to its last poll of the keyboard, which read a key: replayed at
+  // machine speed, it stops one statement after that read, with nothing of what
+  // came later (in a demonstration's sweep, which reads no keys, that read is
+  // the key that started the sweep). Nothing if the last poll found no key.
+  std::optional<RunRecord> record_to_last_read() const;
   bool replaying() const { return replay_active_; }
   // Why a run ended with Outcome::BadReplay.
   const std::string& replay_error() const { return replay_error_; }
@@ -142,6 +147,8 @@ class Runtime {
   void rebase_pace();
   // The recorder: the keys that entered the buffer since it held `before`.
   void note_new_keys(int before);
+  // The first `clocks` clock values and `deliveries` key deliveries as a record.
+  RunRecord record_of(std::size_t clocks, std::size_t deliveries, bool too_long) const;
   // The replay: what is due at a service, at an empty poll, and when.
   void replay_at_service();
   bool replay_at_wait();
@@ -193,6 +200,11 @@ class Runtime {
   bool idle_ = false;
   std::uint64_t last_poll_ = 0;
   bool delivered_since_poll_ = false;
+  // What the recorder held at the last poll, and whether that poll read a key.
+  std::size_t clocks_at_poll_ = 0;
+  std::size_t deliveries_at_poll_ = 0;
+  bool too_long_at_poll_ = false;
+  bool poll_read_key_ = false;
   // The replay: the next clock value and key delivery of options_.replay.
   bool replay_active_ = false;
   std::size_t replay_clock_ = 0;
