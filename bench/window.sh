@@ -72,7 +72,7 @@ finish() {
 startups=()
 for _ in 1 2 3 4 5; do
   launch --time 5
-  first=$(awk '/ frame 1$/ { print $1; exit }' "$work/log")
+  first=$(awk '$2 == "frame" && $3 == 1 { print $1; exit }' "$work/log")
   startups+=("$(calc "$first - $launched_at")")
   finish
 done

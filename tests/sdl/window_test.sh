@@ -3,9 +3,10 @@
 # XTest; the window's picture, scaled down, must equal pixel for pixel what
 # kiseki-play renders for the same keys, and every picture pixel must be a whole
 # square block of window pixels, also after whole demonstrations of frames that
-# send only what changed, resized in the middle. Then holding the program, the
-# pace keys in the title bar, saving pictures and recordings, the run's record
-# (F10, --replay), closing the window, the program's own end, key storms, the
+# send only what changed, resized in the middle. Then holding the program (at
+# every moment of a run, stepping, --paused), F9's sweep shown again, the pace
+# keys in the title bar, saving pictures and recordings, the run's record (F10,
+# --replay), closing the window, the program's own end, key storms, the
 # title's note fading, a hang-up, recordings on a full disk, F11 with no window
 # manager, a fatal fault and the command line.
 #
@@ -364,6 +365,220 @@ for row in "${holds[@]}"; do
   report "$name"
 done
 
+# --- Pause moments: held for a second at the menu, after a lesson's pass, at the
+# demonstration's first wait, mid-sweep (with and without steps) and at the last
+# dot reached by steps, each run shows the same pictures in the same order as a
+# run never held (the frame log's fingerprints) and ends with kiseki-play's
+# picture; the sweep's running time without the held stretches is the unheld
+# sweep's within 1 %. Then F9: the sweep again, frame for frame the first
+# showing's, mid-sweep and at the end confirmation, held at its first dot under
+# --paused.
+pictures_of() { awk '$2 == "frame" { print $4 }' "$1" | uniq; }
+until_quiet() {  # until no frame comes for 1 s (20 s at most)
+  local last=-1
+  for _ in $(seq 20); do
+    [ "$(frame_count)" = "$last" ] && return 0
+    last=$(frame_count)
+    sleep 1
+  done
+  detail="frames still coming after 20 s"
+  return 1
+}
+# The sweep's time from its first frame (after the last Enter) to the last frame,
+# less every held stretch of it (a hold up to the next step, release or F9).
+sweep_running_s() {
+  awk '$2 == "key" && $3 == 13 { enter = $1; first = 0; held = 0; since = 0 }
+       $2 == "frame" { if (!first && enter) first = $1; last = $1 }
+       $2 == "held" && first { since = $1 }
+       ($2 == "release" || $2 == "step" || $2 == "replay") && since { held += $1 - since; since = 0 }
+       END { printf "%.4f", last - first - held }' "$1"
+}
+within_percent() {  # within_percent A B P: |A - B| <= P % of B
+  awk -v a="$1" -v b="$2" -v p="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= b * p / 100) }'
+}
+moment_keys=(1 Down Return 5 Return)
+rm -rf "$work/expected"
+"$play" --time 5 --out "$work/expected" 1 DOWN ENTER 5 ENTER >/dev/null 2>&1
+if start --time 5; then
+  type_keys "${moment_keys[@]}"
+  sleep 4
+  until_quiet && cp "$work/frames.log" "$work/unheld.log"
+fi
+stop
+pictures_of "$work/unheld.log" >"$work/unheld.pictures" 2>/dev/null
+unheld_s=$(sweep_running_s "$work/unheld.log" 2>/dev/null)
+# The sweep's pictures: from the first after the last Enter to the end confirmation's.
+sweep_pictures() {
+  awk '$2 == "key" && $3 == 13 { n = NR } { line[NR] = $0 } END {
+         for (k = n + 1; k <= NR; k++) { split(line[k], f, " "); if (f[2] == "frame") print f[4] } }' "$1" | uniq
+}
+sweep_pictures "$work/unheld.log" >"$work/unheld.sweep" 2>/dev/null
+if [ ! -s "$work/unheld.sweep" ] || [ "$(wc -l <"$work/unheld.sweep")" -lt 100 ]; then
+  detail="the unheld run showed no whole sweep"
+fi
+report "a sweep never held, for the pause moments ($(wc -l <"$work/unheld.sweep" 2>/dev/null) pictures, ${unheld_s:-?} s)"
+
+# NAME | keys before the hold | seconds before the hold | F8 steps while held ("last": up
+# to the sweep's last dot) | keys after the hold
+moments=(
+  "held at the menu||0.3|0|1 Down Return 5 Return"
+  "held after a lesson's pass|1 Down|0.3|0|Return 5 Return"
+  "held at the demonstration's first wait|1 Down Return 5|0.3|0|Return"
+  "held mid-sweep|1 Down Return 5 Return|1.5|0|"
+  "held mid-sweep, three steps of one dot each|1 Down Return 5 Return|1.5|3|"
+  "held near the end, the last dot reached by steps|1 Down Return 5 Return|3.6|last|"
+)
+last_dot=$(tail -2 "$work/unheld.sweep" 2>/dev/null | head -1)
+for row in "${moments[@]}"; do
+  IFS='|' read -r name before wait steps after <<<"$row"
+  read -ra before <<<"$before"
+  read -ra after <<<"$after"
+  detail=''
+  if [ ! -s "$work/unheld.sweep" ]; then
+    detail="no unheld run to compare with"
+  elif start --time 5; then
+    type_keys "${before[@]}"
+    sleep "$wait"
+    type_keys F7
+    title_is "kiseki 軌跡 (一時停止中)" && sleep 1
+    taken=0
+    if [ "$steps" = last ]; then
+      # On by steps until the last dot shows (a sweep held before its tenth-last dot).
+      while [ -z "$detail" ] && [ "$(awk '$2 == "frame" { p = $4 } END { print p }' "$work/frames.log")" != "$last_dot" ]; do
+        taken=$((taken + 1))
+        [ "$taken" -gt 40 ] && detail="the last dot not reached in 40 steps" && break
+        type_keys F8
+        sleep 0.3
+      done
+    else
+      for ((step = 1; step <= steps; step++)); do type_keys F8; sleep 0.3; done
+    fi
+    [ -z "$detail" ] && [ "$steps" = last ] && [ "$taken" -lt 2 ] &&
+      detail="held too late: $taken step(s) to the last dot"
+    if [ -z "$detail" ]; then
+      type_keys F7
+      type_keys "${after[@]}"
+      until_quiet
+    fi
+    if [ -z "$detail" ]; then
+      pictures_of "$work/frames.log" >"$work/held.pictures"
+      held_s=$(sweep_running_s "$work/frames.log")
+      if ! cmp -s "$work/held.pictures" "$work/unheld.pictures"; then
+        detail="pictures differ from the unheld run's: $(diff "$work/unheld.pictures" "$work/held.pictures" | grep -c '^[<>]') lines of the fingerprints' diff"
+      elif [ "$steps" = last ]; then
+        # The end confirmation follows the last dot within one pause of the sweep.
+        gap=$(awk '$2 == "release" { r = $1 } $2 == "frame" { f = $1 } END { printf "%.3f", f - r }' "$work/frames.log")
+        awk -v g="$gap" 'BEGIN { exit !(g >= 0 && g < 0.2) }' ||
+          detail="the end confirmation came ${gap} s after the release, not within one pause"
+      elif ! within_percent "$held_s" "$unheld_s" 1; then
+        detail="the sweep ran ${held_s} s without its held time, the unheld one ${unheld_s} s (more than 1 % apart)"
+      fi
+    fi
+    [ -z "$detail" ] && shows "$work/expected/screen.png"
+  fi
+  stop
+  report "$name"
+done
+
+# F9 at the end confirmation and in the middle of the sweep: the sweep again from
+# its first dot, every picture as in the first showing, on the same figure with
+# the same marks, and the run goes on as after the first showing.
+# NAME | seconds after the sweep's Enter before F9
+rm -rf "$work/after9" "$work/lesson1"
+"$play" --time 5 --out "$work/lesson1" 1 >/dev/null 2>&1
+"$play" --time 5 --out "$work/after9" 1 DOWN ENTER 5 ENTER 9 >/dev/null 2>&1
+replays=(
+  "F9 at the end confirmation shows the same sweep again|6"
+  "F9 mid-sweep shows the sweep again from its start|1.5"
+)
+for row in "${replays[@]}"; do
+  IFS='|' read -r name wait <<<"$row"
+  detail=''
+  if [ ! -s "$work/unheld.sweep" ]; then
+    detail="no unheld run to compare with"
+  elif start --time 5; then
+    type_keys "${moment_keys[@]}"
+    sleep "$wait"
+    type_keys F9
+    sleep 4
+    until_quiet
+    if [ -z "$detail" ]; then
+      replayed=$(awk '$2 == "replay" { n++ } END { print n + 0 }' "$work/frames.log")
+      awk 'shown && $2 == "frame" { print $4 } $2 == "replay" { shown = 1 }' "$work/frames.log" | uniq >"$work/again.sweep"
+      if [ "$replayed" != 1 ]; then
+        detail="F9 logged $replayed times"
+      elif ! cmp -s "$work/again.sweep" "$work/unheld.sweep"; then
+        detail="the second showing's $(wc -l <"$work/again.sweep") pictures differ from the first's $(wc -l <"$work/unheld.sweep")"
+      elif ! cmp -s <(awk '$2 == "replay" { exit } { print }' "$work/frames.log" | sweep_pictures /dev/stdin) \
+        <(head -n "$(awk '$2 == "replay" { exit } { print }' "$work/frames.log" | sweep_pictures /dev/stdin | wc -l)" "$work/unheld.sweep"); then
+        detail="the first showing, up to F9, differs from the unheld sweep"
+      elif shows "$work/expected/screen.png"; then
+        type_keys 9
+        shows "$work/after9/screen.png"
+      fi
+    fi
+  fi
+  stop
+  report "$name"
+done
+
+# --paused: the sweep held at its first dot once its Enter is pressed; F7 runs
+# it to the unheld run's pictures; F9 shows it again, held at its first dot too.
+first_dot=$(head -1 "$work/unheld.sweep" 2>/dev/null)
+latest_picture() { awk '$2 == "frame" { p = $4 } END { print p }' "$work/frames.log"; }
+detail=''
+if [ ! -s "$work/unheld.sweep" ]; then
+  detail="no unheld run to compare with"
+elif start --time 5 --paused; then
+  type_keys "${moment_keys[@]}"
+  if title_is "kiseki 軌跡 (一時停止中)"; then
+    held_frames=$(frame_count)
+    sleep 1
+    if [ "$(latest_picture)" != "$first_dot" ]; then
+      detail="held at another picture than the sweep's first dot"
+    elif [ "$(frame_count)" != "$held_frames" ]; then
+      detail="frames shown while held"
+    else
+      type_keys F7
+      sleep 4
+      until_quiet
+    fi
+  fi
+  if [ -z "$detail" ]; then
+    pictures_of "$work/frames.log" >"$work/held.pictures"
+    cmp -s "$work/held.pictures" "$work/unheld.pictures" || detail="pictures differ from the unheld run's"
+  fi
+  if [ -z "$detail" ]; then
+    type_keys F9
+    if title_is "kiseki 軌跡 (一時停止中)"; then
+      sleep 0.5
+      if [ "$(latest_picture)" != "$first_dot" ]; then
+        detail="F9 under --paused held at another picture than the sweep's first dot"
+      else
+        type_keys F7
+        sleep 4
+        until_quiet && shows "$work/expected/screen.png"
+      fi
+    fi
+  fi
+fi
+stop
+report "--paused holds the sweep at its first dot, and the sweep shown again by F9"
+
+# F9 with no sweep to show again (at the menu, and back at it after one) says so
+# in the title and leaves the run as it is.
+detail=''
+if start --time 5; then
+  type_keys F9
+  title_is "kiseki 軌跡 (もう一度見るデモンストレーションがありません)"
+  if [ -z "$detail" ] && grep -q ' replay ' "$work/frames.log"; then
+    detail="F9 at the menu started a replay"
+  fi
+  [ -z "$detail" ] && type_keys 1 && shows "$work/lesson1/screen.png"
+fi
+stop
+report "F9 with no sweep to show again says so"
+
 # --- The pace keys: F5 slower, F6 faster, from 1/4x to 4x, named in the title
 # bar while not 1x.
 if start --time 5; then
@@ -421,6 +636,32 @@ if start --time 5 --save-dir "$saves"; then
 fi
 stop
 report "F12 saves the picture, Shift+F12 records a GIF, and neither reaches the program"
+
+# A recording of a sweep held for 2 s keeps the sweep's pace: no image of it
+# stays for the held time (delays in hundredths; the last image stays until the stop).
+rm -rf "$saves"
+if start --time 5 --save-dir "$saves"; then
+  type_keys 1 5 shift+F12
+  title_is "kiseki 軌跡 (録画中)" && type_keys Return && sleep 1.5 && type_keys F7
+  title_is "kiseki 軌跡 (一時停止中) (録画中)"
+  if [ -z "$detail" ]; then
+    sleep 2
+    type_keys F7
+    sleep 4
+    type_keys shift+F12
+    if appears gif && title_is "kiseki 軌跡 (保存しました: $file)"; then
+      identify -format '%T\n' "$file" | head -n -1 >"$work/delays"
+      longest=$(sort -n "$work/delays" | tail -1)
+      if [ "$(wc -l <"$work/delays")" -lt 180 ]; then
+        detail="the GIF holds $(wc -l <"$work/delays") images, not the whole sweep"
+      elif [ "$longest" -ge 50 ]; then
+        detail="an image of the GIF stays ${longest} hundredths: the held time was recorded"
+      fi
+    fi
+  fi
+fi
+stop
+report "a recording leaves out the time the sweep was held"
 
 # --- A run's record: F10 puts it on the clipboard (the title bar says so), the
 # same text as kiseki-play's record for the same keys and clock; the window

@@ -40,6 +40,18 @@ SDL_Surface* make_icon() {
   return icon;
 }
 
+// A picture's fingerprint for the frame log (FNV-1a over 8 pixels at a time):
+// two logs show the same pictures in the same order when their frames' prints agree.
+std::uint64_t picture_print(const Picture& picture) {
+  std::uint64_t print = 14695981039346656037ULL;
+  for (std::size_t k = 0; k < picture.size(); k += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, picture.data() + k, sizeof word);
+    print = (print ^ word) * 1099511628211ULL;
+  }
+  return print;
+}
+
 double wall_clock_s() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -47,7 +59,8 @@ double wall_clock_s() {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options)
-    : fixed_clock_(options.clock_value),
+    : sweeps_start_held_(options.paused),
+      fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
       saver_(
           pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
@@ -129,11 +142,13 @@ void SdlHost::sleep_until_s(double time_s) {
 void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
   // A step's picture was presented: hold at once, before the next statement draws.
   if (hold_asked_) stay_held(keys);
+  replay_if_asked();
   const double now = now_s();
   if (now - last_pump_s_ < kPumpInterval_s) return;
   last_pump_s_ = now;
   take_pending(keys);
   if (hold_asked_) stay_held(keys);
+  replay_if_asked();
 }
 
 void SdlHost::toggle_hold() {
@@ -147,6 +162,25 @@ void SdlHost::step_once() {
   stepping_ = true;
   hold_asked_ = false;
   log_event("step", 0);
+}
+
+void SdlHost::ask_replay() {
+  if (!sweep_.replay_record()) {
+    show_note("もう一度見るデモンストレーションがありません", now_s());
+    return;
+  }
+  // Asked while held: the hold ends, and the sweep shown again runs (held at
+  // its first frame again under --paused).
+  replay_asked_ = true;
+  hold_asked_ = false;
+  stepping_ = false;
+  log_event("replay", 0);
+}
+
+void SdlHost::replay_if_asked() {
+  if (!replay_asked_) return;
+  replay_asked_ = false;
+  throw ProgramStop{Outcome::Again};
 }
 
 void SdlHost::stay_held(KeyFifo& keys) {
@@ -169,6 +203,7 @@ Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statem
     last_pump_s_ = now_s();
     const bool key = take_pending(keys);
     if (hold_asked_) stay_held(keys);
+    replay_if_asked();
     if (key || !keys.empty()) return AfterWait::Continue;
     if (type_from_pointer(keys)) return AfterWait::Continue;
     if (deadline_s != kForever && deadline_s - now_s() <= 0.0) return AfterWait::Continue;
@@ -233,6 +268,10 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
       }
       if (key.scancode == SDL_SCANCODE_F8) {
         if (!repeat) step_once();
+        return false;
+      }
+      if (key.scancode == SDL_SCANCODE_F9) {
+        if (!repeat) ask_replay();
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F10) {
@@ -301,6 +340,12 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
     stepping_ = false;
     hold_asked_ = true;
   }
+  // --paused: a sweep's first dot is shown, then the program holds.
+  if (runtime_ != nullptr && sweep_.at_frame(*runtime_) && sweeps_start_held_ && !hold_asked_) {
+    stepping_ = false;
+    hold_asked_ = true;
+    log_event("hold", 0);
+  }
   const double now = now_s();
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
@@ -315,7 +360,12 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
     }
     if (!updates_.empty()) SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
   }
-  log_event("frame", ++frames_);
+  ++frames_;
+  if (log_ != nullptr) {
+    std::fprintf(log_, "%.6f frame %llu %016llx\n", wall_clock_s(), frames_,
+                 static_cast<unsigned long long>(picture_print(last_)));
+    std::fflush(log_);
+  }
 }
 
 void SdlHost::show_all(Redraw redraw) {

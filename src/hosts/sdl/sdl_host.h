@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/demonstration/sweep_watch.h"
 #include "hosts/pictures/saved_pictures.h"
 #include "hosts/pointer/pointer_keys.h"
 #include "hosts/sdl/input_wait.h"
@@ -32,14 +33,20 @@ class SdlHost : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   // The runtime whose pace the pace keys set, and whose screen and lesson the
-  // pointer reads.
+  // pointer reads. A later run (the sweep shown again) goes on at the pace the
+  // keys chose.
   void attach(Runtime& runtime) {
     runtime_ = &runtime;
     pointer_.emplace(runtime);
+    sweep_.new_run();
+    runtime.set_statements_per_second(pace_rate(pace_step_));
   }
+  // F9 ended the run with Outcome::Again: the record that shows the sweep again.
+  const std::optional<RunRecord>& replay_record() const { return sweep_.replay_record(); }
   // Writes a line for every presented frame and every key to `log` (for
-  // benchmarks): the wall-clock time in seconds since 1970 and what happened
-  // (F12 and Shift+F12 and when their saving is done as well).
+  // benchmarks and tests): the wall-clock time in seconds since 1970 and what
+  // happened (F12 and Shift+F12 and when their saving is done, the holds, steps
+  // and F9 as well); a frame's line ends with its picture's fingerprint.
   void log_to(std::FILE* log) { log_ = log; }
 
   double now_s() override;
@@ -94,6 +101,10 @@ class SdlHost : public Host {
   void toggle_hold();
   void step_once();
   void stay_held(KeyFifo& keys);
+  // F9: the sweep shown again, by a new run from the watch's record; the run
+  // ends at the next pump or wait.
+  void ask_replay();
+  void replay_if_asked();
   double machine_s() const;
 
   using Clock = std::chrono::steady_clock;
@@ -103,6 +114,9 @@ class SdlHost : public Host {
   // F8 while held: run until a picture that differs from the one shown has
   // been presented, then hold again.
   bool stepping_ = false;
+  bool replay_asked_ = false;
+  bool sweeps_start_held_ = false;  // --paused
+  SweepWatch sweep_;
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;
   std::optional<double> fixed_clock_;

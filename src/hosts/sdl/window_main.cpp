@@ -70,13 +70,24 @@ int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_opt
   try {
     kiseki::SdlHost host(options);
     host.log_to(log);
-    kiseki::Runtime runtime(host, std::move(runtime_options));
-    host.attach(runtime);
-    const kiseki::Outcome outcome = runtime.run(program);
-    status = outcome == kiseki::Outcome::Fatal ? kExitFatal : 0;
-    if (outcome == kiseki::Outcome::BadReplay) {
-      std::fprintf(stderr, "kiseki: --replay: %s\n", runtime.replay_error().c_str());
-      status = kExitUsage;
+    for (;;) {
+      kiseki::Runtime runtime(host, std::move(runtime_options));
+      host.attach(runtime);
+      const kiseki::Outcome outcome = runtime.run(program);
+      // F9: the sweep again on the same figure, a new run replaying this one's
+      // record up to the key that started it.
+      if (outcome == kiseki::Outcome::Again && host.replay_record()) {
+        runtime_options = kiseki::RuntimeOptions{};
+        runtime_options.replay = *host.replay_record();
+        runtime_options.fast_replay = true;
+        continue;
+      }
+      status = outcome == kiseki::Outcome::Fatal ? kExitFatal : 0;
+      if (outcome == kiseki::Outcome::BadReplay) {
+        std::fprintf(stderr, "kiseki: --replay: %s\n", runtime.replay_error().c_str());
+        status = kExitUsage;
+      }
+      break;
     }
     if (!host.save_recording_at_end().empty() && status == 0) status = kExitNotSaved;
   } catch (const std::runtime_error& error) {

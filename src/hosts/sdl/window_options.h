@@ -18,7 +18,7 @@ inline constexpr int kMaxScale = 8;
 
 inline constexpr std::string_view kWindowUsage = to_translate(
     "usage: kiseki [--scale N] [--fullscreen] [--contrast normal|high] [--save-dir DIR] [--time N]\n"
-    "              [--replay RECORD]\n"
+    "              [--replay RECORD] [--paused]\n"
     "       kiseki --help | --version\n"
     "\n"
     "  --scale N       open the window at N times 640 x 400 (1 to 8; default: the largest whole\n"
@@ -28,11 +28,13 @@ inline constexpr std::string_view kWindowUsage = to_translate(
     "  --save-dir DIR  where F12 and Shift+F12 save (default: the XDG pictures folder, else the current one)\n"
     "  --time N        for tests: the clock value that seeds the random figures (default: the time of day)\n"
     "  --replay RECORD open at the state of a run's record (what F10 copies), then go on live\n"
+    "  --paused        hold every demonstration at its first dot (for less motion); Pause or F7 runs it\n"
     "\n"
     "Keys: the lesson's keys (digits, arrows, Enter); F11 or Alt+Enter: fullscreen;\n"
     "F5 / F6: slower / faster demonstrations (1/4x to 4x); F12: save the picture as PNG;\n"
     "Shift+F12: start / stop recording a GIF; F10: copy the run's record to the clipboard;\n"
-    "Pause or F7: hold the program and go on; F8 while held: on to the next picture.\n"
+    "Pause or F7: hold the program and go on; F8 while held: on to the next picture;\n"
+    "F9: show the demonstration again on the same figure (during it or after it).\n"
     "Closing the window ends the program.\n"
     "Mouse and touch: drag a lesson's point, tap it for a trace mark or elsewhere to send\n"
     "it there; tap a menu item, or the answer at the end confirmation.\n");
@@ -46,6 +48,7 @@ struct WindowOptions {
   std::optional<double> clock_value;    // what TIME returns; none: the time of day
   std::optional<std::string> save_dir;  // where saved pictures go; none: the pictures folder
   std::optional<std::string> replay;    // a run's record to open at (hosts/replay reads it)
+  bool paused = false;                  // every sweep starts held at its first frame
 };
 
 struct ParsedOptions {
@@ -63,6 +66,8 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
       options.version = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--paused") {
+      options.paused = true;
     } else if (arg == "--contrast") {
       if (k + 1 == args.size() || (args[k + 1] != "normal" && args[k + 1] != "high"))
         return {std::nullopt, translated("--contrast needs normal or high")};
