@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window host on a 3840 x 2160 Xvfb: time from start to the first presented
 # menu frame, CPU used while the menu waits 5 s for a key and while a sweep is
-# held 5 s (F7), and then at 1x, 2x, 5x
+# held 5 s (F7), the time F9 takes to show the sweep again, and then at 1x, 2x, 5x
 # and fullscreen (5x on this display) the point lesson: key -> frame latency of
 # its turns, and its demonstration's wall time against the 181 x 25 ms it should
 # take, the CPU of kiseki and of the X server during it, and kiseki's peak memory.
@@ -111,6 +111,15 @@ holding=$(awk '$2 == "hold" { t = $1 } END { print t }' "$work/log")
 ended=$(awk '$2 == "frame" { t = $1 } END { print t }' "$work/log")
 printf 'CPU while held mid-sweep:    %6.2f %% of a core (goal < 0.5 %%); sweep %.3f s of which held %.3f s: %.3f s running (goal 4.525 s)\n' \
   "$held" "$(calc "$ended - $started")" "$(calc "$released - $holding")" "$(calc "$ended - $started - ($released - $holding)")"
+# F9 at the end confirmation: the run made again up to the sweep's key at machine
+# speed, then the sweep at its pace.
+xdotool key F9
+sleep 6
+asked=$(awk '$2 == "replay" { t = $1 } END { print t }' "$work/log")
+first=$(awk -v t="$asked" '$2 == "frame" && $1 > t { print $1; exit }' "$work/log")
+ended=$(awk '$2 == "frame" { t = $1 } END { print t }' "$work/log")
+printf 'F9, the sweep again:         %6.1f ms to its first dot; sweep %.3f s (goal 4.525 s)\n' \
+  "$(calc "($first - $asked) * 1000")" "$(calc "$ended - $first")"
 finish
 
 # --- The point lesson at one scale: 1, ten turns (each key's latency to the next

@@ -78,6 +78,8 @@ TEST(WindowOptions, ReadsEveryOption) {
   EXPECT_FALSE(none.options->fullscreen);
   EXPECT_FALSE(none.options->clock_value);
   EXPECT_FALSE(none.options->high_contrast);
+  EXPECT_FALSE(none.options->paused);
+  EXPECT_TRUE(parse({"--paused"}).options->paused);
 
   EXPECT_FALSE(none.options->save_dir);
   EXPECT_FALSE(none.options->replay);
