@@ -27,13 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(cat "$work/display")"
+source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
+start_xvfb 1920x1080 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 
 # Point A of the point lesson with --time 5, from kiseki-play.
 "$play" --time 5 --out "$work/play" 1 >/dev/null

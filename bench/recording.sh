@@ -25,6 +25,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
@@ -33,10 +34,10 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 # start NAME: an Xvfb and kiseki in it at 4x; sets display_NAME, pid_NAME
 start() {
   local name=$1
-  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/$name.display" 2>/dev/null &
-  xvfbs+=($!)
-  for _ in $(seq 200); do [ -s "$work/$name.display" ] && break; sleep 0.05; done
-  local display=":$(cat "$work/$name.display")"
+  mkdir -p "$work/$name.x"
+  start_xvfb 1920x1080 "$work/$name.x"
+  xvfbs+=("$xvfb_pid")
+  local display=$xvfb_display
   DISPLAY=$display KISEKI_FRAME_LOG="$work/$name.log" "$kiseki" --time 5 --save-dir "$work/$name" 2>"$work/$name.err" &
   pids+=($!)
   local pid=$!

@@ -32,13 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 3840x2160x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(cat "$work/display")"
+source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
+start_xvfb 3840x2160 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 ticks_per_s=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{ sub(/^[^)]*\) /, ""); print $12 + $13 }' "/proc/$pid/stat"; }

@@ -52,13 +52,9 @@ pid=''
 report "SDL_VIDEODRIVER=offscreen runs the program on the driver asked for"
 
 # The window's WM_CLASS on a display of its own.
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(cat "$work/display")"
+source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
+start_xvfb 1280x1024 "$work"
+export DISPLAY=$xvfb_display
 LANG=C.UTF-8 KISEKI_FRAME_LOG="$work/x11-frames.log" "$kiseki" >"$work/out" 2>&1 &
 pid=$!
 window=''

@@ -130,18 +130,13 @@ title_is() {  # title_is TEXT: the title bar reads TEXT within 2 s
 }
 
 # --- A display of our own, on a free number.
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
+source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
+if ! start_xvfb 1920x1080 "$work"; then
   echo "FAIL Xvfb did not start"
   cat "$work/xvfb.log"
   exit 1
 fi
-export DISPLAY=":$(cat "$work/display")"
+export DISPLAY=$xvfb_display
 
 # --- The picture: NAME | kiseki's arguments | keys typed | kiseki-play's keys |
 # the window's size set afterwards. A fixed clock makes the random figures the
