@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
+source scripts/xvfb.sh  # from the checkout's top, where the cd above went
 start_xvfb 1920x1080 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=$xvfb_display
 

@@ -25,7 +25,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
+source scripts/xvfb.sh  # from the checkout's top, where the cd above went
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }

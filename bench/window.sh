@@ -32,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "${BASH_SOURCE[0]%/*}/../scripts/xvfb.sh"
+source scripts/xvfb.sh  # from the checkout's top, where the cd above went
 start_xvfb 3840x2160 "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=$xvfb_display
 ticks_per_s=$(getconf CLK_TCK)

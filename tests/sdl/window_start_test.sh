@@ -52,7 +52,7 @@ pid=''
 report "SDL_VIDEODRIVER=offscreen runs the program on the driver asked for"
 
 # The window's WM_CLASS on a display of its own.
-source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_xvfb 1280x1024 "$work"
 export DISPLAY=$xvfb_display
 LANG=C.UTF-8 KISEKI_FRAME_LOG="$work/x11-frames.log" "$kiseki" >"$work/out" 2>&1 &

@@ -130,7 +130,7 @@ title_is() {  # title_is TEXT: the title bar reads TEXT within 2 s
 }
 
 # --- A display of our own, on a free number.
-source "${BASH_SOURCE[0]%/*}/../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 if ! start_xvfb 1920x1080 "$work"; then
   echo "FAIL Xvfb did not start"
   cat "$work/xvfb.log"

@@ -40,15 +40,22 @@ SDL_Surface* make_icon() {
   return icon;
 }
 
-// A picture's fingerprint for the frame log (FNV-1a over 8 pixels at a time):
-// two logs show the same pictures in the same order when their frames' prints agree.
+// A picture's fingerprint for the frame log (FNV-1a over 8 pixels at a time, in
+// four independent lanes so that a frame costs some microseconds): two logs
+// show the same pictures in the same order when their frames' prints agree.
 std::uint64_t picture_print(const Picture& picture) {
-  std::uint64_t print = 14695981039346656037ULL;
-  for (std::size_t k = 0; k < picture.size(); k += sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, picture.data() + k, sizeof word);
-    print = (print ^ word) * 1099511628211ULL;
+  constexpr std::size_t kLanes = 4;
+  constexpr std::size_t kStride = kLanes * sizeof(std::uint64_t);
+  static_assert(std::tuple_size_v<Picture> % kStride == 0);
+  std::uint64_t lanes[kLanes] = {14695981039346656037ULL, 14695981039346656037ULL, 14695981039346656037ULL,
+                                 14695981039346656037ULL};
+  for (std::size_t k = 0; k < picture.size(); k += kStride) {
+    std::uint64_t words[kLanes];
+    std::memcpy(words, picture.data() + k, sizeof words);
+    for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] = (lanes[lane] ^ words[lane]) * 1099511628211ULL;
   }
+  std::uint64_t print = 14695981039346656037ULL;
+  for (const std::uint64_t lane : lanes) print = (print ^ lane) * 1099511628211ULL;
   return print;
 }
 
