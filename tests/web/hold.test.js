@@ -171,6 +171,37 @@ test('コマ送り from a hold mid-sweep: N steps, N dots, each one presented pi
   }
 });
 
+test('コマ送り in a lesson: one pass of its key loop; with no key waiting the step ends at the next key', async () => {
+  const { context, page, errors } = await openHoldPage();
+  try {
+    await web.typeKeys(page, ['1']);
+    await pressHoldKey(page, 'F7');
+    // No key waiting: going on, the program waits for one, still shown as held.
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    const going = await pressHoldKey(page, 'F8');
+    assert.deepEqual([going.held, going.why], [false, 2]);
+    await web.waitIdle(page, count);
+    assert.equal(await page.textContent('#hold'), '再開');
+    assert.equal(await page.isVisible('#hold-status'), true);
+    await web.assertSameAsPlay(page, ['1'], 'the lesson before the key');
+    const before = await holdChanges(page);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction((n) => window.kiseki.holdChanges.length > n, before);
+    assert.equal(await page.evaluate(() => window.kiseki.held), true);
+    await web.assertSameAsPlay(page, ['1', 'DOWN'], 'held after the key\'s pass');
+    // Two keys typed while held: one pass takes the first and drains the other.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await page.evaluate(() => window.kiseki.keys), [31, 31]);
+    await pressHoldKey(page, 'F8', 2);
+    assert.equal(await page.evaluate(() => window.kiseki.held), true);
+    await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN+DOWN'], 'held after one pass with two keys');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // Every picture the page shows, as a hash of its colour indices, with the
 // showing it belongs to (0 the first, 1 after もう一度見る) and whether the
 // sweep could be shown again then (from its first frame on).
