@@ -3,7 +3,8 @@
 // first menu frame from the server and from the offline copy, the point lesson's
 // demonstration at every pace step, each demonstration's wall time against its
 // pace and how busy the main thread is during it (goal: at most 3 %; the median
-// of three runs), and how busy it is while the menu waits.
+// of three runs), and how busy it is while the menu waits and while a sweep
+// is held.
 'use strict';
 
 const fs = require('node:fs');
@@ -127,6 +128,23 @@ function median(values) {
     const script = (await metric('ScriptDuration')) - script0;
     console.log(`main thread while the menu waits ${seconds} s: tasks ${(busy * 1000).toFixed(1)} ms, ` +
                 `script ${(script * 1000).toFixed(1)} ms (${((busy / seconds) * 100).toFixed(2)} % busy)`);
+
+    // Held mid-sweep (F7): the program sleeps in one browser turn that only a
+    // control ends.
+    await web.typeKeys(page, ['1', '5']);
+    const frames0 = await page.evaluate(() => { window.kiseki.push(13); return window.kiseki.frames; });
+    await page.waitForFunction((n) => window.kiseki.frames >= n, frames0 + 60, { polling: 200 });
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => window.kiseki.held, null, { polling: 200 });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const heldSeconds = 5;
+    const heldBusy0 = await metric('TaskDuration');
+    const heldScript0 = await metric('ScriptDuration');
+    await new Promise((resolve) => setTimeout(resolve, heldSeconds * 1000));
+    const heldBusy = (await metric('TaskDuration')) - heldBusy0;
+    const heldScript = (await metric('ScriptDuration')) - heldScript0;
+    console.log(`main thread while a sweep is held ${heldSeconds} s: tasks ${(heldBusy * 1000).toFixed(1)} ms, ` +
+                `script ${(heldScript * 1000).toFixed(1)} ms (${((heldBusy / heldSeconds) * 100).toFixed(2)} % busy; goal: at most 0.5 %)`);
     await page.close();
   } finally {
     await browser.close();

@@ -108,16 +108,69 @@ const kiseki = {
     return this.keys.length ? this.keys.shift() : -1;
   },
 
-  waitUntil(deadlineMs, untilKey, wakeUp) {
+  // `until`: 0 the deadline only; 1 a key, a pointer event or a control
+  // before it; 2 a control only (the program is held: no timer, no input).
+  waitUntil(deadlineMs, until, wakeUp) {
     let timer = null;
     const finish = () => {
       if (timer !== null) clearTimeout(timer);
       this.wake = null;
+      this.controlWake = null;
       wakeUp();
     };
-    if (untilKey) this.wake = finish;
+    if (until === 1) this.wake = finish;
+    if (until >= 1) this.controlWake = finish;
     if (Number.isFinite(deadlineMs)) timer = setTimeout(finish, Math.max(0, Math.ceil(deadlineMs - performance.now())));
   },
+
+  // The teacher's controls (the hold's buttons and keys), for the host: 1 hold
+  // or go on, 2 step, 3 show the sweep again. A control wakes a program that
+  // waits for a key or is held.
+  controls: [],
+  control(code) {
+    if (this.outcome !== null) return;
+    this.controls.push(code);
+    if (this.controlWake) this.controlWake();
+  },
+
+  takeControl() {
+    return this.controls.length ? this.controls.shift() : -1;
+  },
+
+  // What the host says of the hold: held or going on, and why (0 the teacher
+  // asked; 1 held at a sweep's first frame for reduced motion; 2 a step: held
+  // at its end, going on at its start). Changes are kept with their times for
+  // the tests.
+  held: false,
+  stepping: false,
+  holdChanges: [],
+  setHeld(held, why) {
+    const was = this.held || this.stepping;
+    this.held = held;
+    this.stepping = !held && why === 2;
+    this.holdChanges.push({ held, why, ms: performance.now(), frames: this.frames, statements: this.statements });
+    const said = held ? ['paused', 'sweepHeld', 'stepped'][why] : why === 0 && was ? 'resumed' : null;
+    showHold(said, held && why === 1);
+  },
+
+  // Whether もう一度見る can show the sweep again, as the host says.
+  showAgainOffered: false,
+  setShowAgain(offered) {
+    this.showAgainOffered = offered;
+    showHold(null, false);
+  },
+
+  // A new run shows the sweep again: the frames that follow are its.
+  showingAgain() {
+    ++this.showings;
+    this.held = false;
+    this.stepping = false;
+    showHold('shownAgain', false);
+  },
+  showings: 0,
+
+  // Whether the device asks for reduced motion (read at start and on every change).
+  reducedMotion: false,
 
   setPalette(rgb) {
     // ImageData is RGBA in memory: as a little-endian word, 0xAABBGGRR.
@@ -216,6 +269,9 @@ const kiseki = {
   ended(outcome) {
     this.outcome = outcome;
     this.idle = false;
+    this.held = false;
+    this.stepping = false;
+    showHold(null, false);
     if (document.getElementById('fatal').hidden) {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -262,8 +318,71 @@ if (!fullscreenButton.hidden) {
   }
 }
 
+// The teacher's controls: 一時停止 / 再開 holds the program and lets it go on,
+// コマ送り (while held) lets it run to its next changed picture, もう一度見る
+// shows the sweep again on the same figure (while the run is in a
+// demonstration's sweep or at the end confirmation after it). The buttons
+// stay in the Tab order when they cannot act (aria-disabled), so that a focused
+// one keeps the focus through a step.
+const holdButton = document.getElementById('hold');
+const stepButton = document.getElementById('step');
+const showAgainButton = document.getElementById('show-again');
+const holdStatus = document.getElementById('hold-status');
+// Where the focus was when a sweep's start under reduced motion took it to 再開.
+let focusBeforeSweepHold = null;
+
+// The buttons as the hold stands; `said` is what the live region says now.
+function showHold(said, focusResume) {
+  const running = kiseki.outcome === null;
+  const paused = running && (kiseki.held || kiseki.stepping);
+  window.pageWords.show(holdButton, paused ? 'resume' : 'pause');
+  holdStatus.hidden = !paused;
+  holdButton.setAttribute('aria-disabled', String(!running));
+  stepButton.setAttribute('aria-disabled', String(!(running && kiseki.held)));
+  showAgainButton.setAttribute('aria-disabled', String(!(running && kiseki.showAgainOffered)));
+  if (said && kiseki.words) kiseki.words.say(window.pageWords.text(said));
+  if (focusResume && document.activeElement !== holdButton) {
+    focusBeforeSweepHold = document.activeElement;
+    holdButton.focus();
+  }
+}
+
+const HOLD_KEYS = { F7: 1, Pause: 1, F8: 2, F9: 3 };
+const holdActions = { hold: 1, step: 2, 'show-again': 3 };
+for (const [id, code] of Object.entries(holdActions)) {
+  const button = document.getElementById(id);
+  button.addEventListener('click', (event) => {
+    if (button.getAttribute('aria-disabled') === 'true') return;
+    const back = id === 'hold' ? focusBeforeSweepHold : null;
+    focusBeforeSweepHold = null;
+    kiseki.control(code);
+    // A pointer's click, or 再開 of a sweep held for reduced motion: the keys
+    // go on to the program.
+    if (event.detail > 0 || back === canvas) canvas.focus();
+  });
+}
+
+const motion = window.matchMedia('(prefers-reduced-motion: reduce)');
+kiseki.reducedMotion = motion.matches;
+motion.addEventListener('change', (event) => { kiseki.reducedMotion = event.matches; });
+
 window.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.metaKey || event.altKey) return;
+  // The hold's keys are the page's alone: neither the program nor the browser
+  // (F7 turns caret browsing on) gets them.
+  const holdControl = HOLD_KEYS[event.key];
+  if (holdControl !== undefined) {
+    event.preventDefault();
+    if (event.repeat) return;
+    if (holdControl === 1) {
+      if (focusBeforeSweepHold === canvas && document.activeElement === holdButton) canvas.focus();
+      focusBeforeSweepHold = null;
+    }
+    if (holdControl === 2 && !kiseki.held) return;
+    if (holdControl === 3 && !kiseki.showAgainOffered) return;
+    kiseki.control(holdControl);
+    return;
+  }
   const paceStep = PACE_KEYS[event.key];
   if (paceStep !== undefined && kiseki.paceStep !== null) {
     event.preventDefault();
@@ -385,6 +504,7 @@ function keepForOffline() {
 
 document.getElementById('again').addEventListener('click', () => location.reload());
 
+showHold(null, false);
 canvas.focus();
 
 var Module = {

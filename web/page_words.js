@@ -60,6 +60,17 @@
     keyStart: { ja: '始める', en: 'start' },
     keyEnd: { ja: '終わる', en: 'end' },
     keyMenu: { ja: 'メニュー', en: 'menu' },
+    // The hold's button says what it will do; the live region what was done.
+    pause: { ja: '一時停止', en: 'Pause' },
+    resume: { ja: '再開', en: 'Resume' },
+    paused: { ja: '一時停止しました。', en: 'Paused.' },
+    resumed: { ja: '再開しました。', en: 'Resumed.' },
+    stepped: { ja: '1コマ進めました。一時停止中です。', en: 'One step on. Paused.' },
+    sweepHeld: {
+      ja: 'デモンストレーションは一時停止で始まりました。再開を押すと動きます。',
+      en: 'The demonstration starts paused. Press Resume to run it.',
+    },
+    shownAgain: { ja: 'デモンストレーションをもう一度見せます。', en: 'Showing the demonstration again.' },
     // 共有 (share.js).
     shareRefused: {
       ja: (why) => `アドレスの記録は再生できないので、初めから始めました（${why}）。`,
@@ -83,6 +94,12 @@
     ['#view-tools', 'aria-label', '表示と説明', 'View and description'],
     ['#fullscreen', 'text', '全画面', 'Full screen'],
     ['#pace-label', 'text', '速さ', 'Speed'],
+    ['#hold-tools', 'aria-label', '一時停止とコマ送り', 'Pause and step'],
+    // As it reads before the program's first turn (the page writes it as the hold stands).
+    ['#hold', 'text', '一時停止', 'Pause'],
+    ['#step', 'text', 'コマ送り', 'Step'],
+    ['#show-again', 'text', 'もう一度見る', 'Show again'],
+    ['#hold-status', 'text', '一時停止中', 'Paused'],
     ['#export', 'aria-label', '保存と印刷', 'Save and print'],
     ['#save-picture', 'text', '画像を保存', 'Save picture'],
     ['#record', 'text', '録画', 'Record'],

@@ -150,6 +150,8 @@
     announcer.textContent = text;
     words.announcements.push({ text, ms: lastAnnouncedMs });
   }
+  // Said at once: what the teacher's controls did.
+  words.say = (text) => speak(text);
   function announce(kind, text) {
     pending.delete(kind);
     pending.set(kind, text);

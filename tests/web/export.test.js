@@ -220,6 +220,40 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
   }
 });
 
+test('録画 leaves out the time the program was held: its frames keep the sweep\'s pace', async () => {
+  const { page, errors } = await openPage();
+  try {
+    await web.typeKeys(page, ['1', '5']);
+    const startMs = await page.evaluate(() => { document.getElementById('record').click(); return performance.now(); });
+    const frames0 = await page.evaluate(() => { window.kiseki.push(13); return window.kiseki.frames; });
+    await page.waitForFunction((n) => window.kiseki.frames >= n, frames0 + 40);
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => window.kiseki.held);
+    await page.waitForTimeout(1500);
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.keyboard.press('F7');
+    await web.waitIdle(page, count, 60000);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.evaluate(() => { window.stopMs = performance.now(); document.getElementById('record').click(); }),
+    ]);
+    const { stopMs, hold } = await page.evaluate(() => ({ stopMs: window.stopMs, hold: window.kiseki.holdChanges.map((c) => c.ms) }));
+    assert.equal(hold.length, 2);
+    const heldMs = hold[1] - hold[0];
+    assert.ok(heldMs >= 1500, `held ${heldMs} ms`);
+    const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
+    const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
+    const longest = Math.max(...frames.map((frame) => frame.ms));
+    assert.ok(Math.abs(total - (stopMs - startMs - heldMs)) <= 30,
+              `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms of which ${heldMs} ms held`);
+    assert.ok(longest < 200, `a frame of ${longest} ms: the held time went into it`);
+    sameRgb(frames[frames.length - 1].rgb, play(['1', '5', 'ENTER']).picture, 'the last frame');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 // The blocks the page hands its encoding worker, as they go: the worker's
 // postMessage watched from the start of the page.
 function watchWorkers() {

@@ -99,12 +99,13 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
   // fractional scale (`css`: its width in CSS pixels), nothing of it cut off.
   const viewports = [
     // Phones, upright and on their side.
-    { width: 360, height: 640, ratio: 2, scale: 1 },
-    { width: 360, height: 640, ratio: 3, css: 352 },  // 1x: 213 of 352
+    // The hold's row of buttons takes the height 1x needs here.
+    { width: 360, height: 640, ratio: 2, css: 300.8 },
+    { width: 360, height: 640, ratio: 3, css: 300.8 },  // 1x: 213 of 352
     { width: 390, height: 844, ratio: 1, css: 382 },  // 1x does not fit
     { width: 390, height: 844, ratio: 2, scale: 1 },
     { width: 390, height: 844, ratio: 3, css: 382 },  // 1x: 213 of 382
-    { width: 844, height: 390, ratio: 2, css: 568, beside: true },  // 1x: 320
+    { width: 844, height: 390, ratio: 2, css: 528, beside: true },  // 1x: 320; the hold's buttons under the picture
     { width: 844, height: 390, ratio: 3, scale: 2, beside: true },  // below: 1
     { width: 932, height: 430, ratio: 2, scale: 2, beside: true },  // below: 1
     { width: 932, height: 430, ratio: 3, scale: 3, beside: true },  // below: 2
@@ -118,7 +119,7 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
     { width: 1366, height: 768, ratio: 1, css: 1090, beside: true },  // below, the tools take two rows: 1017.6
     { width: 1366, height: 768, ratio: 2, scale: 3 },
     { width: 1920, height: 1080, ratio: 1, scale: 2 },
-    { width: 1920, height: 1080, ratio: 2, scale: 5 },
+    { width: 1920, height: 1080, ratio: 2, scale: 5, beside: true },  // below, the hold's buttons take a second row: 4
     { width: 1400, height: 1000, ratio: 1, scale: 2 },
     { width: 2000, height: 1400, ratio: 1, scale: 3 },
     { width: 2000, height: 1100, ratio: 1, css: 1632 },  // 2x: 1280 of 1992

@@ -212,9 +212,10 @@ for (const [width, height, lang] of [[390, 844, 'ja'], [844, 390, 'ja'], [820, 1
       const boxes = await page.evaluate(() => [...document.querySelectorAll('button')]
         .filter((b) => b.offsetParent !== null)
         .map((b) => { const r = b.getBoundingClientRect(); return { id: b.id, name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
-      assert.ok(boxes.length >= 17, `${boxes.length} buttons`);
+      assert.ok(boxes.length >= 20, `${boxes.length} buttons`);
       const measured = new Set(boxes.map((b) => b.id));
-      for (const id of ['fullscreen', 'describe', 'sound', 'furigana', 'contrast', 'language', 'save-picture', 'record', 'print'])
+      for (const id of ['fullscreen', 'describe', 'sound', 'furigana', 'contrast', 'language', 'save-picture', 'record', 'print',
+                        'hold', 'step', 'show-again'])
         assert.ok(measured.has(id), `#${id} not shown, so not measured`);
       let smallest = Infinity, nearest = Infinity;
       for (const a of boxes) {

@@ -15,11 +15,41 @@ mergeInto(LibraryManager.library, {
   },
 
   // Gives the browser its turn: the program resumes at the deadline (a
-  // performance.now() value, Infinity for none) or, with untilKey, at the next key.
-  kiseki_wait: function (deadlineMs, untilKey) {
+  // performance.now() value, Infinity for none) or, as `until` says, earlier: 1
+  // at the next key, pointer event or control, 2 at the next control only.
+  kiseki_wait: function (deadlineMs, until) {
     return Asyncify.handleSleep(function (wakeUp) {
-      kiseki.waitUntil(deadlineMs, untilKey !== 0, wakeUp);
+      kiseki.waitUntil(deadlineMs, until, wakeUp);
     });
+  },
+
+  // The teacher's controls asked since the last call, one at a time (1 hold or
+  // go on, 2 step, 3 show the sweep again; -1 none).
+  kiseki_take_control: function () {
+    return kiseki.takeControl();
+  },
+
+  // The program is held (1) or goes on (0); why: 0 the teacher asked, 1 held
+  // at a sweep's first frame for reduced motion, 2 a step's end (held) or a
+  // step's start (going on), 3 going on to show the sweep again.
+  kiseki_set_held: function (held, why) {
+    kiseki.setHeld(held !== 0, why);
+  },
+
+  // Whether the sweep can be shown again (the run is in a demonstration's
+  // sweep or at the end confirmation after it).
+  kiseki_set_show_again: function (offered) {
+    kiseki.setShowAgain(offered !== 0);
+  },
+
+  // Whether the device asks for reduced motion now.
+  kiseki_reduced_motion: function () {
+    return kiseki.reducedMotion ? 1 : 0;
+  },
+
+  // A new run starts that shows the sweep again.
+  kiseki_showing_again: function () {
+    kiseki.showingAgain();
   },
 
   kiseki_set_palette: function (rgb, count) {

@@ -38,6 +38,10 @@ void kiseki_set_contrast_palette(const std::uint32_t* rgb, int count);
 void kiseki_set_words(const char* ja, const char* en, const char* facts);
 int kiseki_take_pointer(double* event);
 void kiseki_set_screen(int screen);
+int kiseki_take_control();
+void kiseki_set_held(int held, int why);
+void kiseki_set_show_again(int offered);
+int kiseki_reduced_motion();
 }
 
 namespace kiseki {
@@ -46,6 +50,23 @@ namespace {
 // Without waits (a machine too slow for the pace) the browser still gets its turn
 // this often, so that the page keeps taking input and painting.
 constexpr double kLongestRun_s = 0.033;
+
+// What the page's kiseki_wait waits for besides its deadline.
+constexpr int kWaitDeadline = 0;
+constexpr int kWaitKeyOrControl = 1;
+constexpr int kWaitControl = 2;
+
+// The page's controls (kiseki.control in page.js).
+constexpr int kControlHold = 1;  // hold, or go on when held
+constexpr int kControlStep = 2;
+constexpr int kControlShowAgain = 3;
+
+// Why the page is told that the program is held, or goes on.
+constexpr int kHeldByUser = 0;
+constexpr int kHeldAtSweepStart = 1;
+constexpr int kHeldAfterStep = 2;
+constexpr int kGoingOnForStep = 2;
+constexpr int kGoingOnToShowAgain = 3;
 
 std::uint64_t g_statements = 0;
 WebHost* g_host = nullptr;  // the host the page's exports act on
@@ -128,26 +149,106 @@ WebHost::WebHost() {
     names += step.name;
   }
   kiseki_set_pace_steps(names.c_str(), kNormalPace);
-  last_yield_s_ = now_s();
+  last_yield_s_ = machine_s();
 }
 
-double WebHost::now_s() { return kiseki_now_ms() / 1000.0; }
+void WebHost::attach(Runtime& runtime) {
+  runtime_ = &runtime;
+  pointer_.emplace(runtime);
+  shown_ = nullptr;
+  texts_.clear();
+  texts_seen_ = 0;
+  facts_.clear();
+  screen_shown_ = -1;
+  watch_.new_run();
+  show_again_asked_ = false;
+  if (pace_step_ != kNormalPace) runtime.set_statements_per_second(pace_rate(pace_step_));
+}
+
+double WebHost::machine_s() const { return kiseki_now_ms() / 1000.0; }
+
+// The run's clock: held stretches count for neither the pace, nor the frames,
+// nor a recording's delays.
+double WebHost::now_s() { return run_clock_.run_s(machine_s()); }
 
 void WebHost::yield_until(double deadline_s, WakeOn wake_on) {
-  kiseki_wait(deadline_s * 1000.0, wake_on == WakeOn::KeyOrDeadline ? 1 : 0);
-  last_yield_s_ = now_s();
+  kiseki_wait(deadline_s * 1000.0, wake_on == WakeOn::KeyOrDeadline ? kWaitKeyOrControl : kWaitDeadline);
+  last_yield_s_ = machine_s();
   presented_since_yield_ = false;
+  take_controls();
 }
 
 void WebHost::sleep_until_s(double time_s) {
   // Timers of the browser are coarse and may come early by a fraction of a
   // millisecond: wait again for what is left.
-  while (now_s() < time_s) yield_until(time_s, WakeOn::DeadlineOnly);
+  while (now_s() < time_s) yield_until(run_clock_.machine_s(time_s), WakeOn::DeadlineOnly);
+}
+
+void WebHost::take_controls() {
+  for (int control = kiseki_take_control(); control >= 0; control = kiseki_take_control()) {
+    switch (control) {
+      case kControlHold:
+        stepping_ = false;
+        step_shown_ = false;
+        sweep_held_ = false;
+        hold_asked_ = !hold_asked_;
+        break;
+      case kControlStep:
+        // A step from a hold only; one asked while a step runs is dropped.
+        if (!hold_asked_) break;
+        stepping_ = true;
+        hold_asked_ = false;
+        break;
+      case kControlShowAgain:
+        if (watch_.replay_record()) show_again_asked_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WebHost::obey_controls() {
+  if (show_again_asked_ && !watch_.replay_record()) show_again_asked_ = false;  // the run has left the sweep
+  if (show_again_asked_) {
+    hold_asked_ = false;
+    stepping_ = false;
+    throw ProgramStop{Outcome::Again};
+  }
+  if (hold_asked_) stay_held();
+}
+
+void WebHost::stay_held() {
+  run_clock_.hold(machine_s());
+  kiseki_set_held(1, step_shown_ ? kHeldAfterStep : sweep_held_ ? kHeldAtSweepStart : kHeldByUser);
+  step_shown_ = false;
+  sweep_held_ = false;
+  // One browser turn after another that only a control of the page ends: no
+  // timer runs, keys and pointer events wait in the page's queues.
+  while (hold_asked_ && !show_again_asked_) {
+    kiseki_wait(kForever, kWaitControl);
+    take_controls();
+  }
+  run_clock_.release(machine_s());
+  last_yield_s_ = machine_s();
+  presented_since_yield_ = false;
+  kiseki_set_held(0, show_again_asked_ ? kGoingOnToShowAgain : stepping_ ? kGoingOnForStep : kHeldByUser);
+  if (show_again_asked_) obey_controls();
+}
+
+void WebHost::offer_show_again() {
+  const bool offered = watch_.replay_record().has_value();
+  if (offered == show_again_offered_) return;
+  show_again_offered_ = offered;
+  kiseki_set_show_again(offered ? 1 : 0);
 }
 
 void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
   g_statements = statements;
-  if (now_s() - last_yield_s_ > kLongestRun_s) yield_until(now_s(), WakeOn::DeadlineOnly);
+  // A step's picture was presented: hold at once, before the next statement draws.
+  obey_controls();
+  if (machine_s() - last_yield_s_ > kLongestRun_s) yield_until(machine_s(), WakeOn::DeadlineOnly);
+  obey_controls();
   take_pace();
   take_pointer();
   // A key that finds the buffer full is dropped, as a keyboard buffer does.
@@ -156,16 +257,18 @@ void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
 
 Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) {
   g_statements = statements;
+  obey_controls();
   take_pointer();
   if (kiseki_key_waiting() == 0 && type_from_pointer(keys)) {
     // A drag types a key at every poll: after a frame the browser still gets
     // its turn, to paint it and to hand over the pointer's next place.
-    if (presented_since_yield_) yield_until(now_s(), WakeOn::DeadlineOnly);
+    if (presented_since_yield_) yield_until(machine_s(), WakeOn::DeadlineOnly);
   } else if (kiseki_key_waiting() == 0) {
     const bool idle = deadline_s == kForever;
     kiseki_idle(idle ? 1 : 0, static_cast<double>(statements));
-    yield_until(deadline_s, WakeOn::KeyOrDeadline);
+    yield_until(run_clock_.machine_s(deadline_s), WakeOn::KeyOrDeadline);
     kiseki_idle(0, static_cast<double>(statements));
+    obey_controls();
     take_pointer();
     if (kiseki_key_waiting() == 0) type_from_pointer(keys);
   }
@@ -239,7 +342,19 @@ void WebHost::present(const Picture& picture, std::span<const PixelRect> changed
   export_texts();
   shown_ = &picture;
   export_words();
+  if (runtime_ != nullptr && watch_.at_frame(*runtime_) && kiseki_reduced_motion() != 0) {
+    // The sweep's first dot is shown: it goes on only when the teacher says.
+    hold_asked_ = true;
+    sweep_held_ = true;
+    stepping_ = false;
+  }
+  offer_show_again();
   if (changed.empty()) return;
+  if (stepping_) {
+    stepping_ = false;
+    hold_asked_ = true;
+    step_shown_ = true;
+  }
   if (recording_) {
     recording_->add_frame(picture, now_s());
     hand_on(recording_->take_settled());

@@ -15,16 +15,28 @@
 // in a worker (gifenc), so that neither keeps more than the compressed file;
 // for a PNG it hands the page the picture's scanlines to deflate
 // (CompressionStream) and wraps the result in the file's chunks.
+//
+// The teacher's controls: the page's 一時停止 / 再開 (and F7, Pause) hold the
+// program between two statements, コマ送り (F8) lets it run to its next changed
+// picture and holds it again, もう一度見る (F9) ends the run so that its main
+// starts a new one from the record that shows the sweep again. While held the
+// host sleeps in one browser turn that only a control ends (no timer): no
+// statement runs, nothing is shown, keys wait in the page's queue, and the
+// run clock stands, so that neither the pace, nor the frames, nor a recording
+// counts the held time. Where the device asks for reduced motion a sweep is
+// held at its first frame.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "hosts/demonstration/sweep_watch.h"
 #include "hosts/pace/pace.h"
 #include "hosts/pictures/gif_plan.h"
 #include "hosts/pointer/pointer_keys.h"
 #include "runtime/host.h"
+#include "runtime/run_clock.h"
 
 namespace kiseki {
 
@@ -32,17 +44,14 @@ class WebHost : public Host {
  public:
   WebHost();
   // The runtime whose pace the page's buttons set, and whose screen and lesson
-  // the pointer reads. A second run (after a refused record) starts with
-  // nothing of the first one's shown.
-  void attach(Runtime& runtime) {
-    runtime_ = &runtime;
-    pointer_.emplace(runtime);
-    shown_ = nullptr;
-    texts_.clear();
-    texts_seen_ = 0;
-    facts_.clear();
-    screen_shown_ = -1;
-  }
+  // the pointer reads. A second run (after a refused record, or one that
+  // shows a sweep again) starts with nothing of the first one's shown, at the
+  // pace the page has chosen.
+  void attach(Runtime& runtime);
+
+  // The record that shows the sweep again, once the page asked for it (the
+  // run ended with Outcome::Again); nothing else.
+  const std::optional<RunRecord>& show_again_record() const { return watch_.replay_record(); }
 
   double now_s() override;
   void sleep_until_s(double time_s) override;
@@ -71,7 +80,17 @@ class WebHost : public Host {
   enum class WakeOn { DeadlineOnly, KeyOrDeadline };
   // Lets the browser run (input, painting) until `deadline_s`, or until a key
   // arrives where `wake_on` says so.
+  // `deadline_s` is machine time.
   void yield_until(double deadline_s, WakeOn wake_on);
+  double machine_s() const;
+
+  // The page's controls asked since the last look (they come only during a
+  // browser turn); then what they ask of the program, at a place where it
+  // may be held or its run ended.
+  void take_controls();
+  void obey_controls();
+  void stay_held();
+  void offer_show_again();
 
   void take_pace();
   void export_texts();
@@ -98,6 +117,15 @@ class WebHost : public Host {
   std::optional<PointerKeys> pointer_;
   int screen_shown_ = -1;  // the PointerScreen last handed to the page
   bool presented_since_yield_ = false;
+
+  RunClock run_clock_;
+  SweepWatch watch_;
+  bool hold_asked_ = false;
+  bool stepping_ = false;    // released for one changed picture
+  bool step_shown_ = false;  // the hold asked for is a step's end
+  bool sweep_held_ = false;  // the hold asked for is a sweep's start under reduced motion
+  bool show_again_asked_ = false;
+  bool show_again_offered_ = false;  // what the page was told last
 };
 
 }  // namespace kiseki

@@ -7,6 +7,10 @@
 // cannot use (it does not parse, or the run leaves it) is refused with the
 // reason, and the program starts afresh: no picture of a half-replayed run
 // ever shows as the shared one.
+//
+// もう一度見る ends a run with Outcome::Again: a new run replays, at machine
+// speed, the record of the first up to the key that started its sweep, and
+// shows the sweep again at its pace on the same figure with the same marks.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -24,6 +28,7 @@ void kiseki_ended(int outcome);
 char* kiseki_replay_text();  // malloc'd, or null for none
 void kiseki_replay_refused(const char* why);
 void kiseki_open_share();
+void kiseki_showing_again();
 }
 
 namespace {
@@ -81,6 +86,13 @@ int main() {
   if (replaying && outcome == kiseki::Outcome::BadReplay) {
     kiseki_replay_refused(replay_error.c_str());
     outcome = run(host, kiseki::RuntimeOptions{}, nullptr);
+  }
+  while (outcome == kiseki::Outcome::Again && host.show_again_record()) {
+    kiseki::RuntimeOptions again;
+    again.replay = *host.show_again_record();
+    again.fast_replay = true;
+    kiseki_showing_again();
+    outcome = run(host, std::move(again), nullptr);
   }
   kiseki_ended(static_cast<int>(outcome));
   return 0;
