@@ -91,7 +91,7 @@ const kiseki = {
   setScreen(screen) {
     this.screen = screen;
     const labels = KEYPAD_LABELS[screen] || {};
-    for (const button of document.querySelectorAll('#keypad button')) {
+    for (const button of document.querySelectorAll('#keypad button[data-key]')) {
       const does = button.querySelector('.does');
       if (does) window.pageWords.show(does, labels[button.dataset.key]);
     }
@@ -437,7 +437,7 @@ canvas.addEventListener('pointercancel', (event) => kiseki.pushPointer(3, event.
 for (const gesture of ['contextmenu', 'selectstart', 'dragstart'])
   canvas.addEventListener(gesture, (event) => event.preventDefault());
 
-for (const button of document.querySelectorAll('#keypad button')) {
+for (const button of document.querySelectorAll('#keypad button[data-key]')) {
   // The keypad never takes the focus from the canvas, so Enter on a keyboard
   // goes to the program and not to the last button touched.
   button.tabIndex = -1;
