@@ -53,6 +53,9 @@ test('the layout is fixed before the first paint, however late the page\'s scrip
     { name: 'desktop at ratio 2', width: 1400, height: 1000, ratio: 2 },
     { name: 'phone', width: 412, height: 823, ratio: 1.75 },
     { name: 'phone on its side', width: 915, height: 412, ratio: 2.625 },
+    // The hold's buttons after エンター.
+    { name: 'small phone', width: 360, height: 640, ratio: 2 },
+    { name: 'small phone in English', width: 360, height: 640, ratio: 2, lang: 'en' },
     // The English words are longer, and come from the scripts.
     { name: 'desktop in English', width: 1350, height: 940, ratio: 1, lang: 'en' },
     { name: 'phone in English', width: 412, height: 823, ratio: 1.75, lang: 'en' },

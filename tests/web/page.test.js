@@ -99,9 +99,9 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
   // fractional scale (`css`: its width in CSS pixels), nothing of it cut off.
   const viewports = [
     // Phones, upright and on their side.
-    // The hold's row of buttons takes the height 1x needs here.
-    { width: 360, height: 640, ratio: 2, css: 300.8 },
-    { width: 360, height: 640, ratio: 3, css: 300.8 },  // 1x: 213 of 352
+    // The hold's buttons share エンター's row here: no row of their own.
+    { width: 360, height: 640, ratio: 2, scale: 1 },
+    { width: 360, height: 640, ratio: 3, css: 352 },  // 1x: 213 of 352
     { width: 390, height: 844, ratio: 1, css: 382 },  // 1x does not fit
     { width: 390, height: 844, ratio: 2, scale: 1 },
     { width: 390, height: 844, ratio: 3, css: 382 },  // 1x: 213 of 382
@@ -162,6 +162,55 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
         }
       } finally {
         await page.close();
+      }
+    });
+  }
+});
+
+// The picture's width at the menu on phones, with a touch screen (whose help
+// takes room under the picture) and without: in CSS pixels, and whether it is a
+// whole scale. Upright the hold's buttons take no row of their own (they share
+// エンター's), so the picture is as large as with no hold's buttons at all. On
+// its side the panel beside the picture (252 px wide, 390 high) has room for
+// seven rows of targets and the speed's name, and has seven already; the
+// picture at 568 px leaves 27 px under it, less than a target needs; so the
+// hold's row under the picture costs 52 px of its height there.
+test('the picture\'s width on phones, upright and on their side', async (t) => {
+  const phones = [
+    { width: 360, height: 640, touch: true, css: 245.8, whole: false, holdAfterEnter: true },
+    { width: 360, height: 640, touch: false, css: 320, whole: true, holdAfterEnter: true },
+    { width: 844, height: 390, touch: true, css: 452.5, whole: false, holdAfterEnter: false },
+    { width: 844, height: 390, touch: false, css: 528, whole: false, holdAfterEnter: false },
+  ];
+  const cases = [...phones.map((phone) => ({ ...phone, lang: 'ja' })),
+                 // The English words are longer; upright they still share the rows.
+                 ...phones.filter((phone) => phone.width === 360).map((phone) => ({ ...phone, lang: 'en' }))];
+  for (const { width, height, touch, css, whole, holdAfterEnter, lang } of cases) {
+    await t.test(`${width} x ${height}, ${touch ? 'touch' : 'no touch'}, ${lang}`, async () => {
+      const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, hasTouch: touch, isMobile: touch });
+      try {
+        const page = await context.newPage();
+        await page.goto(`${shared.server.url}?time=5&lang=${lang}`);
+        await web.waitIdle(page);
+        const seen = await page.evaluate(() => {
+          const box = (element) => element.getBoundingClientRect();
+          const enter = box(document.querySelector('#keypad [data-key="13"]'));
+          const hold = [...document.querySelectorAll('#hold-tools button')].map(box);
+          return {
+            width: box(document.getElementById('screen')).width,
+            kind: document.getElementById('screen').dataset.scale,
+            help: getComputedStyle(document.getElementById('touch-help')).display !== 'none',
+            holdAfterEnter: hold.every((r) => r.top < enter.bottom && r.bottom > enter.top && r.left > enter.right),
+            holdShown: hold.every((r) => r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth),
+          };
+        });
+        assert.equal(seen.help, touch);
+        assert.equal(seen.kind, whole ? 'whole' : 'fractional');
+        assert.ok(Math.abs(seen.width - css) < 0.1, `canvas ${seen.width} CSS pixels wide, expected ${css}`);
+        assert.equal(seen.holdAfterEnter, holdAfterEnter);
+        assert.ok(seen.holdShown, 'a hold button off the page');
+      } finally {
+        await context.close();
       }
     });
   }

@@ -204,8 +204,9 @@ test('on a touch screen 全画面 keeps the keypad', async () => {
 // Every button of the page at least 44 x 44 CSS pixels, and 8 pixels or more
 // from every other.
 // In both languages: the English names are longer.
-for (const [width, height, lang] of [[390, 844, 'ja'], [844, 390, 'ja'], [820, 1180, 'ja'], [1920, 1080, 'ja'],
-                                     [390, 844, 'en'], [844, 390, 'en'], [820, 1180, 'en'], [1920, 1080, 'en']]) {
+// At 360 x 640 the hold's buttons stand after エンター.
+for (const [width, height, lang] of [[360, 640, 'ja'], [390, 844, 'ja'], [844, 390, 'ja'], [820, 1180, 'ja'], [1920, 1080, 'ja'],
+                                     [360, 640, 'en'], [390, 844, 'en'], [844, 390, 'en'], [820, 1180, 'en'], [1920, 1080, 'en']]) {
   test(`${width} x ${height}, ${lang}: every target at least 44 x 44, 8 pixels apart`, async () => {
     const { context, page } = await touchPage(width, height, 2, `&lang=${lang}`);
     try {
@@ -230,6 +231,41 @@ for (const [width, height, lang] of [[390, 844, 'ja'], [844, 390, 'ja'], [820, 1
         }
       }
       console.log(`# ${width} x ${height}, ${lang}: ${boxes.length} targets, the smallest side ${smallest} px, the nearest two ${nearest} px apart`);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// Among the keypad's keys the hold's buttons are still a group of their own,
+// with its name, and the Tab order is the one they have among the tools (the
+// keys and the export's buttons take no focus); axe-core finds no violation there.
+for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', 'Pause and step']]) {
+  test(`360 x 640, ${lang}: the hold's buttons after エンター keep their group, their names and their Tab order`, async () => {
+    const { AxeBuilder } = require('@axe-core/playwright');
+    const { context, page, errors } = await touchPage(360, 640, 2, `&lang=${lang}`);
+    try {
+      assert.equal(await page.locator('#keypad #hold-tools').count(), 1, 'the hold\'s buttons are not among the keys');
+      const group = page.locator('#keypad').getByRole('group', { name: groupName, exact: true });
+      assert.deepEqual(await group.getByRole('button').evaluateAll((buttons) => buttons.map((b) => b.id)), ['hold', 'step', 'show-again']);
+      // From the canvas, Tab by Tab to the last of the page's buttons.
+      const tabOrder = async () => {
+        await page.focus('#screen');
+        const order = [];
+        for (let k = 0; k < 30 && !order.includes('show-again'); ++k) {
+          await page.keyboard.press('Tab');
+          order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+        }
+        return order;
+      };
+      const afterEnter = await tabOrder();
+      assert.deepEqual(afterEnter.slice(-4), ['4×', 'hold', 'step', 'show-again']);
+      await page.evaluate(() => placeHoldTools('tools'));
+      assert.deepEqual(afterEnter, await tabOrder());
+      await page.evaluate(() => fit());
+      const { violations } = await new AxeBuilder({ page }).analyze();
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
