@@ -263,6 +263,13 @@ for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', '
       await page.evaluate(() => placeHoldTools('tools'));
       assert.deepEqual(afterEnter, await tabOrder());
       await page.evaluate(() => fit());
+      // Among the keys, 一時停止 is still the hold's button, not a key.
+      await page.locator('#hold').tap();
+      await page.waitForFunction(() => window.kiseki.held);
+      assert.equal(await page.evaluate(() => window.kiseki.keypadTyped), 0);
+      assert.equal(await page.isVisible('#hold-status'), true);
+      await page.locator('#hold').tap();
+      await page.waitForFunction(() => !window.kiseki.held);
       const { violations } = await new AxeBuilder({ page }).analyze();
       assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
       assert.deepEqual(errors, []);
