@@ -264,9 +264,13 @@ test('もう一度見る shows the sweep again on the same figure with the same 
       await page.keyboard.press('F9');
       await page.waitForFunction(() => window.kiseki.showings === 1);
       assert.equal(await page.evaluate(() => window.kiseki.held), false);
-      // From its start: fewer dots than where it was held.
-      await page.waitForFunction(() => window.kiseki.frames > 0 && window.kiseki.words.facts.screen === 'demonstration');
-      assert.ok(await page.evaluate(() => window.kiseki.words.facts.done) < dots);
+      // From its start: the new run's first picture has fewer dots than where it
+      // was held (until it is presented the words are still the held run's).
+      await page.waitForFunction(
+        (n) => window.kiseki.words.facts.screen === 'demonstration' && window.kiseki.words.facts.done < n,
+        dots,
+        { timeout: 10000 },
+      );
       await web.waitIdle(page, count, 60000);
       await web.assertSameAsPlay(page, keys, 'the end confirmation after the second showing');
       assert.deepEqual(errors, []);
