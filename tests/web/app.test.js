@@ -242,8 +242,11 @@ test('two copies of different builds at two paths of one site both work offline'
     const newCache = cacheName(copies[1].dir, copies[1].url);
     await page.goto(`${copies[1].url}?time=0`);
     await web.waitIdle(page);
-    const names = await cachesWhen(page, (list) => list.includes(newCache) && !list.includes(copies[1].cache), 'the second copy\'s next build');
-    assert.deepEqual(names.sort(), [copies[0].cache, earlier[0], newCache].sort());
+    // The new worker deletes the caches it finds one after another: wait for
+    // the last of them, then ask for the whole list.
+    const expected = [copies[0].cache, earlier[0], newCache].sort();
+    const names = await cachesWhen(page, (list) => list.includes(newCache) && !list.includes(copies[1].cache) && !list.includes(earlier[1]), 'the second copy\'s next build');
+    assert.deepEqual(names.sort(), expected);
 
     await setOffline(context, server, true);
     await assertOffline(context, copies[0].url, copies[0].files, 'first copy\'s');
