@@ -342,6 +342,67 @@ test('without reduced motion a sweep runs at once; axe-core finds no violation w
   }
 });
 
+// A row of the character screen as its 80 cells: a full-width character takes two.
+function rowCells(row) {
+  const cells = [];
+  for (const character of row) {
+    cells.push(character);
+    if (character.codePointAt(0) > 0x7f) cells.push(character);
+  }
+  assert.equal(cells.length, 80, `a row of ${cells.length} cells: ${row}`);
+  return cells;
+}
+
+// 一時停止中 stands over the picture: at every moment a run may be held, on a
+// phone's small picture as on a desktop's, it covers none of the program's texts.
+test('一時停止中 covers none of the program\'s texts, on a phone, a tablet and a desktop', async (t) => {
+  const moments = [
+    ['the menu', []],
+    ['the point-and-line lesson', ['3']],
+    ['the end question over it', ['1']],
+    ['the line lesson', ['9', '2']],
+    ['the point lesson', ['1', '9', '1']],
+    ['its demonstration\'s instruction', ['5']],
+  ];
+  for (const [width, height, lang] of [[360, 640, 'ja'], [360, 640, 'en'], [820, 1180, 'ja'], [1400, 1000, 'ja']]) {
+    await t.test(`${width} x ${height}, ${lang}`, async () => {
+      const context = await shared.browser.newContext({ viewport: { width, height }, hasTouch: width < 1000, deviceScaleFactor: 2 });
+      try {
+        const { page, errors } = await web.openPage(context, shared.server.url, `time=0&lang=${lang}`);
+        const typed = [];
+        for (const [moment, keys] of moments) {
+          await web.typeKeys(page, keys);
+          typed.push(...keys);
+          assert.equal((await pressHoldKey(page, 'F7')).held, true);
+          const { picture, badge } = await page.evaluate(() => {
+            const box = (id) => {
+              const r = document.getElementById(id).getBoundingClientRect();
+              return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+            };
+            return { picture: box('screen'), badge: box('hold-status') };
+          });
+          assert.ok(badge.width > 0 && badge.height > 0, `${moment}: 一時停止中 not shown`);
+          const column = (x) => Math.floor(((x - picture.left) * 80) / picture.width);
+          const row = (y) => Math.floor(((y - picture.top) * 25) / picture.height);
+          const text = web.play(typed).state.text;
+          const covered = [];
+          for (let r = Math.max(row(badge.top), 0); r <= Math.min(row(badge.bottom), 24); ++r) {
+            const cells = rowCells(text[r]);
+            for (let c = Math.max(column(badge.left), 0); c <= Math.min(column(badge.right), 79); ++c) {
+              if (cells[c] !== ' ') covered.push(`(${c}, ${r}) ${cells[c]}`);
+            }
+          }
+          assert.deepEqual(covered, [], `${moment}: 一時停止中 over text`);
+          assert.equal((await pressHoldKey(page, 'F7')).held, false);
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 test('the hold\'s keys reach neither the browser nor the program; Tab reaches the hold\'s buttons', async () => {
   const { context, page, errors } = await openHoldPage();
   try {
