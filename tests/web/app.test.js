@@ -244,9 +244,8 @@ test('two copies of different builds at two paths of one site both work offline'
     await web.waitIdle(page);
     // The new worker deletes the caches it finds one after another: wait for
     // the last of them, then ask for the whole list.
-    const expected = [copies[0].cache, earlier[0], newCache].sort();
     const names = await cachesWhen(page, (list) => list.includes(newCache) && !list.includes(copies[1].cache) && !list.includes(earlier[1]), 'the second copy\'s next build');
-    assert.deepEqual(names.sort(), expected);
+    assert.deepEqual(names.sort(), [copies[0].cache, earlier[0], newCache].sort());
 
     await setOffline(context, server, true);
     await assertOffline(context, copies[0].url, copies[0].files, 'first copy\'s');

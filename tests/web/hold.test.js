@@ -374,21 +374,16 @@ test('一時停止中 covers none of the program\'s texts, on a phone, a tablet 
           await web.typeKeys(page, keys);
           typed.push(...keys);
           assert.equal((await pressHoldKey(page, 'F7')).held, true);
-          const { picture, badge } = await page.evaluate(() => {
-            const box = (id) => {
-              const r = document.getElementById(id).getBoundingClientRect();
-              return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
-            };
-            return { picture: box('screen'), badge: box('hold-status') };
-          });
-          assert.ok(badge.width > 0 && badge.height > 0, `${moment}: 一時停止中 not shown`);
-          const column = (x) => Math.floor(((x - picture.left) * 80) / picture.width);
-          const row = (y) => Math.floor(((y - picture.top) * 25) / picture.height);
+          const picture = await page.locator('#screen').boundingBox();
+          const badge = await page.locator('#hold-status').boundingBox();
+          assert.ok(badge !== null && badge.width > 0 && badge.height > 0, `${moment}: 一時停止中 not shown`);
+          const column = (x) => Math.floor(((x - picture.x) * 80) / picture.width);
+          const row = (y) => Math.floor(((y - picture.y) * 25) / picture.height);
           const text = web.play(typed).state.text;
           const covered = [];
-          for (let r = Math.max(row(badge.top), 0); r <= Math.min(row(badge.bottom), 24); ++r) {
+          for (let r = Math.max(row(badge.y), 0); r <= Math.min(row(badge.y + badge.height), 24); ++r) {
             const cells = rowCells(text[r]);
-            for (let c = Math.max(column(badge.left), 0); c <= Math.min(column(badge.right), 79); ++c) {
+            for (let c = Math.max(column(badge.x), 0); c <= Math.min(column(badge.x + badge.width), 79); ++c) {
               if (cells[c] !== ' ') covered.push(`(${c}, ${r}) ${cells[c]}`);
             }
           }
