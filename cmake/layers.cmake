@@ -4,7 +4,8 @@
 #    (include_roots/kiseki_<NAME>_headers/) with links to the headers of src/
 #    its files may include, carried by the INTERFACE library of the same name,
 #    so that a file includes "runtime/runtime.h" as it would from src/, while a
-#    header its layer may not see is on no include path of its targets;
+#    header it may not see is on no include path of its targets (unless a
+#    library they link offers it: the test holds each file to its own root);
 #  - configuring fails when one of its targets links more than it may;
 #  - the test `layer_includes` (tests/layers/) checks every #include of its
 #    files: the headers of src/ they reach, by any path (a quoted
