@@ -23,7 +23,7 @@
   const QR_QUIET_MODULES = 4;
   const EMBED_WIDTH = 680, EMBED_HEIGHT = 600;
 
-  const refit = () => { if (typeof fit === 'function') fit(); };
+  const refit = () => window.pageLayout.fit();
 
   function showNote(text) {
     const note = document.getElementById('note');

@@ -14,7 +14,7 @@ const web = require('./support.js');
 const shared = web.sharedServerAndBrowser();
 
 // The sum of every layout shift the page made by itself from the start until the
-// program waits for its first key, the page's script held back by `delayMs`: more
+// program waits for its first key, the page's scripts after its layout held back by `delayMs`: more
 // than the cumulative layout shift, which takes the worst window of shifts only.
 async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, delayMs) {
   const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
@@ -28,7 +28,7 @@ async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, de
         }
       }).observe({ type: 'layout-shift', buffered: true });
     });
-    await page.route('**/page.js', async (route) => {
+    await page.route(/\/(bridge|hold|input|offline|page)\.js$/, async (route) => {
       await new Promise((resolve) => setTimeout(resolve, delayMs));
       await route.continue();
     });
