@@ -69,13 +69,13 @@
     fixedClock: null,
 
     setNumbers(numbers) {
-      this.numbers = numbers;
+      kiseki.numbers = numbers;
       tell('numbers', numbers);
     },
 
     push(code) {
-      if (this.keys.length < KEY_QUEUE_LENGTH) this.keys.push(code);
-      if (this.wake) this.wake(true);
+      if (kiseki.keys.length < KEY_QUEUE_LENGTH) kiseki.keys.push(code);
+      if (kiseki.wake) kiseki.wake(true);
     },
 
     // The canvas's pointer events for the host, in picture coordinates, by the
@@ -84,52 +84,52 @@
     pointers: [],
     screen: 'none',
     pushPointer(kind, id, x, y) {
-      const last = this.pointers[this.pointers.length - 1];
+      const last = kiseki.pointers[kiseki.pointers.length - 1];
       if (kind === 'move' && last && last.kind === 'move' && last.id === id) {
         last.x = x;
         last.y = y;
-      } else if (this.pointers.length < POINTER_QUEUE_LENGTH) {
-        this.pointers.push({ kind, id, x, y });
+      } else if (kiseki.pointers.length < POINTER_QUEUE_LENGTH) {
+        kiseki.pointers.push({ kind, id, x, y });
       }
-      if (this.wake) this.wake(true);
+      if (kiseki.wake) kiseki.wake(true);
     },
 
     // The next pointer event with its kind as the host's number, or null.
     takePointer() {
-      const next = this.pointers.shift();
-      return next ? { ...next, kind: this.numbers.pointerKinds[next.kind] } : null;
+      const next = kiseki.pointers.shift();
+      return next ? { ...next, kind: kiseki.numbers.pointerKinds[next.kind] } : null;
     },
 
     setScreen(screen) {
-      this.screen = nameIn(this.numbers.keypadScreens, screen) || 'none';
-      tell('screen', this.screen);
+      kiseki.screen = nameIn(kiseki.numbers.keypadScreens, screen) || 'none';
+      tell('screen', kiseki.screen);
     },
 
     // The keypad's keys, counted (for the tests).
     keypadTyped: 0,
     pushFromKeypad(code) {
-      ++this.keypadTyped;
-      this.push(code);
+      ++kiseki.keypadTyped;
+      kiseki.push(code);
     },
 
     takeKey() {
-      return this.keys.length ? this.keys.shift() : -1;
+      return kiseki.keys.length ? kiseki.keys.shift() : -1;
     },
 
     // `until`, a wait kind: the deadline only; a key, a pointer event or a
     // control before it; a control only (the program is held: no timer, no
     // input).
     waitUntil(deadlineMs, until, wakeUp) {
-      const kind = nameIn(this.numbers.waitKinds, until);
+      const kind = nameIn(kiseki.numbers.waitKinds, until);
       let timer = null;
       const finish = () => {
         if (timer !== null) clearTimeout(timer);
-        this.wake = null;
-        this.controlWake = null;
+        kiseki.wake = null;
+        kiseki.controlWake = null;
         wakeUp();
       };
-      if (kind === 'keyOrControl') this.wake = finish;
-      if (kind === 'keyOrControl' || kind === 'control') this.controlWake = finish;
+      if (kind === 'keyOrControl') kiseki.wake = finish;
+      if (kind === 'keyOrControl' || kind === 'control') kiseki.controlWake = finish;
       if (Number.isFinite(deadlineMs))
         timer = setTimeout(finish, Math.max(0, Math.ceil(deadlineMs - performance.now())));
     },
@@ -139,13 +139,13 @@
     // waits for a key or is held.
     controls: [],
     control(name) {
-      if (this.outcome !== null) return;
-      this.controls.push(name);
-      if (this.controlWake) this.controlWake();
+      if (kiseki.outcome !== null) return;
+      kiseki.controls.push(name);
+      if (kiseki.controlWake) kiseki.controlWake();
     },
 
     takeControl() {
-      return this.controls.length ? this.numbers.controls[this.controls.shift()] : this.numbers.nothing;
+      return kiseki.controls.length ? kiseki.numbers.controls[kiseki.controls.shift()] : kiseki.numbers.nothing;
     },
 
     // What the host says of the hold: held or going on, and why. Changes are
@@ -154,16 +154,16 @@
     stepping: false,
     holdChanges: [],
     setHeld(held, why) {
-      const was = this.held || this.stepping;
-      const reason = nameIn(this.numbers.holdReasons, why);
-      this.held = held;
-      this.stepping = !held && reason === 'step';
-      this.holdChanges.push({
+      const was = kiseki.held || kiseki.stepping;
+      const reason = nameIn(kiseki.numbers.holdReasons, why);
+      kiseki.held = held;
+      kiseki.stepping = !held && reason === 'step';
+      kiseki.holdChanges.push({
         held,
         why,
         ms: performance.now(),
-        frames: this.frames,
-        statements: this.statements,
+        frames: kiseki.frames,
+        statements: kiseki.statements,
       });
       tell('hold', { held, why: reason, was });
     },
@@ -171,15 +171,15 @@
     // Whether もう一度見る can show the sweep again, as the host says.
     showAgainOffered: false,
     setShowAgain(offered) {
-      this.showAgainOffered = offered;
+      kiseki.showAgainOffered = offered;
       tell('showAgain', offered);
     },
 
     // A new run shows the sweep again: the frames that follow are its.
     showingAgain() {
-      ++this.showings;
-      this.held = false;
-      this.stepping = false;
+      ++kiseki.showings;
+      kiseki.held = false;
+      kiseki.stepping = false;
       tell('showingAgain');
     },
     showings: 0,
@@ -189,9 +189,9 @@
     reducedMotion: false,
 
     setPalette(rgb) {
-      this.screenPalette = Array.from(rgb);
-      this.showPalette(this.screenPalette);
-      tell('palette', this.screenPalette);
+      kiseki.screenPalette = Array.from(rgb);
+      kiseki.showPalette(kiseki.screenPalette);
+      tell('palette', kiseki.screenPalette);
     },
 
     // Paints with `rgb` (0xRRGGBB a colour) from now on, the picture shown
@@ -199,46 +199,46 @@
     showPalette(rgb) {
       // ImageData is RGBA in memory: as a little-endian word, 0xAABBGGRR.
       rgb.forEach((c, k) => {
-        this.palette[k] = 0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff);
+        kiseki.palette[k] = 0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >>> 16) & 0xff);
       });
-      if (this.frames === 0 || !this.module) return;
-      const indices = this.module.shownIndices();
-      const out = new Uint32Array(this.image.data.buffer);
-      for (let k = 0; k < indices.length; ++k) out[k] = this.palette[indices[k] & 15];
-      context.putImageData(this.image, 0, 0);
+      if (kiseki.frames === 0 || !kiseki.module) return;
+      const indices = kiseki.module.shownIndices();
+      const out = new Uint32Array(kiseki.image.data.buffer);
+      for (let k = 0; k < indices.length; ++k) out[k] = kiseki.palette[indices[k] & 15];
+      context.putImageData(kiseki.image, 0, 0);
     },
 
     // Converts and puts only the rectangles that changed (x, y, width, height in
     // `rects`); the rest of the canvas already shows the same pixels.
     present(indices, rects, statements) {
-      const out = new Uint32Array(this.image.data.buffer);
+      const out = new Uint32Array(kiseki.image.data.buffer);
       const width = canvas.width;
       for (let r = 0; r < rects.length; r += 4) {
         const [x, y, w, h] = rects.subarray(r, r + 4);
         for (let row = y; row < y + h; ++row) {
-          for (let k = row * width + x, end = k + w; k < end; ++k) out[k] = this.palette[indices[k] & 15];
+          for (let k = row * width + x, end = k + w; k < end; ++k) out[k] = kiseki.palette[indices[k] & 15];
         }
-        context.putImageData(this.image, 0, 0, x, y, w, h);
+        context.putImageData(kiseki.image, 0, 0, x, y, w, h);
       }
       const now = performance.now();
-      const first = this.firstFrameMs === null;
-      if (first) this.firstFrameMs = now;
-      this.lastFrameMs = now;
-      this.statements = statements;
-      ++this.frames;
+      const first = kiseki.firstFrameMs === null;
+      if (first) kiseki.firstFrameMs = now;
+      kiseki.lastFrameMs = now;
+      kiseki.statements = statements;
+      ++kiseki.frames;
       tell('frame', { first });
     },
 
     // The program's pace steps' names, and the step every start is at.
     setPaceSteps(names, normal) {
-      this.paceNames = names;
+      kiseki.paceNames = names;
       tell('paceSteps', names);
-      this.setPace(normal);
+      kiseki.setPace(normal);
     },
 
     setPace(step) {
-      if (step < 0 || step >= this.paceNames.length) return;
-      this.paceStep = step;
+      if (step < 0 || step >= kiseki.paceNames.length) return;
+      kiseki.paceStep = step;
       tell('pace', step);
     },
 
@@ -253,7 +253,7 @@
           return line;
         }),
       );
-      ++this.textUpdates;
+      ++kiseki.textUpdates;
       tell('texts', lines);
     },
 
@@ -270,13 +270,13 @@
     },
 
     setIdle(idle, statements) {
-      if (idle) ++this.idleCount;
-      this.idle = idle;
-      this.statements = statements;
+      if (idle) ++kiseki.idleCount;
+      kiseki.idle = idle;
+      kiseki.statements = statements;
     },
 
     clockValue() {
-      if (this.fixedClock !== null) return this.fixedClock;
+      if (kiseki.fixedClock !== null) return kiseki.fixedClock;
       // Seconds since midnight, as a BASIC TIMER counts them.
       const now = new Date();
       return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
@@ -296,10 +296,10 @@
     },
 
     ended(outcome) {
-      this.outcome = outcome;
-      this.idle = false;
-      this.held = false;
-      this.stepping = false;
+      kiseki.outcome = outcome;
+      kiseki.idle = false;
+      kiseki.held = false;
+      kiseki.stepping = false;
       tell('ended', outcome);
       if (document.getElementById('fatal').hidden) {
         context.fillStyle = '#000';

@@ -112,7 +112,7 @@
     canvas.style.height = (size.width * canvas.height) / canvas.width + 'px';
   }
 
-  window.pageLayout = { fit };
+  window.pageLayout = { fit, placeHoldTools };
 
   // 全画面: phones without element fullscreen have no use for its button.
   const fullscreenButton = document.getElementById('fullscreen');

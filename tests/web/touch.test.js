@@ -260,7 +260,7 @@ for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', '
       };
       const afterEnter = await tabOrder();
       assert.deepEqual(afterEnter.slice(-4), ['4×', 'hold', 'step', 'show-again']);
-      await page.evaluate(() => placeHoldTools('tools'));
+      await page.evaluate(() => window.pageLayout.placeHoldTools('tools'));
       assert.deepEqual(afterEnter, await tabOrder());
       await page.evaluate(() => window.pageLayout.fit());
       // Among the keys, 一時停止 is still the hold's button, not a key.
