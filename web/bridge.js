@@ -22,6 +22,23 @@
   const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const fit = () => window.pageLayout.fit();
 
+  // The names the page knows the exchanged numbers by, by group of the host's
+  // table: the controls and pointer kinds it sends, the wait kinds, hold
+  // reasons and keypad screens it is told.
+  const EXCHANGED_NAMES = {
+    controls: ['hold', 'step', 'showAgain'],
+    pointerKinds: ['press', 'move', 'lift', 'cancel'],
+    waitKinds: ['deadline', 'keyOrControl', 'control'],
+    holdReasons: ['teacher', 'sweepStart', 'step', 'showAgain'],
+    keypadScreens: ['none', 'menu', 'pointFigure', 'lineFigure', 'pointLineFigure', 'anyKeyWait', 'endConfirmation'],
+  };
+  // What the host's table lacks of them: a program of another build than the
+  // page's.
+  const missingNames = (numbers) =>
+    Object.entries(EXCHANGED_NAMES).flatMap(([group, names]) =>
+      names.filter((name) => !Number.isInteger(numbers[group]?.[name])).map((name) => `${group}.${name}`),
+    );
+
   // The name of `number` in a group of the host's table.
   const nameIn = (group, number) => Object.keys(group).find((name) => group[name] === number);
 
@@ -29,7 +46,7 @@
   const tell = (type, detail) => events.dispatchEvent(new CustomEvent(type, { detail }));
 
   const kiseki = {
-    // The events: 'numbers' (the host's table arrived), 'palette' (the host set
+    // The events: 'palette' (the host set
     // the screen's palette), 'frame' (a frame was presented), 'texts' (the
     // character screen's rows, an array), 'programTexts' (the program's texts'
     // table), 'contrastPalette', 'words' ({ ja, en, facts }), 'paceSteps' (the
@@ -68,9 +85,12 @@
     // The clock value fixed in the page's address, or null (page.js).
     fixedClock: null,
 
+    exchangedNames: EXCHANGED_NAMES,
     setNumbers(numbers) {
       kiseki.numbers = numbers;
-      tell('numbers', numbers);
+      const missing = missingNames(numbers);
+      if (missing.length > 0)
+        kiseki.showFatal('kiseki が止まりました', `the program does not name ${missing.join(', ')}`);
     },
 
     push(code) {

@@ -233,3 +233,55 @@ test('a fatal runtime fault shows its report in the page', async () => {
     await page.close();
   }
 });
+
+// The numbers the host and the page exchange come from the program's own
+// table: it names every control and pointer kind the page sends and every wait
+// kind, hold reason and keypad screen the page is told, each group's numbers
+// apart from one another and from the answer for none; and the page acts on
+// them (the keypad's labels at the menu and in a lesson, a hold by F7).
+test('the program\'s table names every number the page exchanges, and the page acts by it', async () => {
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
+  try {
+    const { numbers, names } = await page.evaluate(() => ({ numbers: window.kiseki.numbers, names: window.kiseki.exchangedNames }));
+    assert.ok(Number.isInteger(numbers.nothing));
+    for (const [group, expected] of Object.entries(names)) {
+      assert.deepEqual(Object.keys(numbers[group]).sort(), [...expected].sort(), `the names of ${group}`);
+      const values = Object.values(numbers[group]);
+      assert.ok(values.every(Number.isInteger), `${group}: whole numbers`);
+      assert.equal(new Set(values).size, values.length, `${group}: every number once`);
+      if (group === 'controls' || group === 'pointerKinds') assert.ok(!values.includes(numbers.nothing), `${group}: none apart`);
+    }
+    assert.equal(await page.evaluate(() => window.kiseki.screen), 'menu');
+    assert.equal(await page.textContent('#keypad [data-key="51"] .does'), '点と直線');
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => window.kiseki.held);
+    assert.equal(await page.evaluate(() => window.kiseki.holdChanges.at(-1).why), numbers.holdReasons.teacher);
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => !window.kiseki.held);
+    // The menu's third item: the point-and-line lesson.
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.evaluate(() => window.kiseki.push(51));
+    await web.waitIdle(page, count);
+    assert.equal(await page.evaluate(() => window.kiseki.screen), 'pointLineFigure');
+    assert.equal(await page.textContent('#fatal-report'), '');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a program whose table lacks a name the page exchanges is reported as a fault', async () => {
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
+  try {
+    await page.evaluate(() => {
+      const controls = { ...window.kiseki.numbers.controls };
+      delete controls.step;
+      window.kiseki.setNumbers({ ...window.kiseki.numbers, controls });
+    });
+    assert.equal(await page.isVisible('#fatal'), true);
+    assert.match(await page.textContent('#fatal-details'), /controls\.step/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
