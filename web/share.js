@@ -29,7 +29,7 @@
     const note = document.getElementById('note');
     note.textContent = note.hidden || note.textContent === '' ? text : `${note.textContent}\n${text}`;
     note.hidden = false;
-    note.lang = pageWords.language;
+    note.lang = window.pageWords.language;
     refit();  // the note takes room from the canvas
   }
 
@@ -40,7 +40,7 @@
     refusal: null,
     refused(why) {
       this.refusal = why;
-      showNote(pageWords.text('shareRefused', why));
+      showNote(window.pageWords.text('shareRefused', why));
     },
     // Set by the program once it runs (library_kiseki.js): the record of the
     // run so far, or null.
@@ -81,8 +81,8 @@
   copyRow.append(copyButton, status);
   dialog.append(title, linkLabel, linkField, copyRow, qr, qrNote, embedLabel, embedField, closeButton);
   document.body.append(dialog);
-  pageWords.writeFixedWords();  // the panel's words in the page's language
-  pageWords.show(qrNote, 'shareQrTooLong');
+  window.pageWords.writeFixedWords();  // the panel's words in the page's language
+  window.pageWords.show(qrNote, 'shareQrTooLong');
 
   // The panel's fields take their own keys: none goes on to the program.
   dialog.addEventListener('keydown', (event) => event.stopPropagation());
@@ -112,7 +112,7 @@
         code.addData(text, 'Byte');
         code.make();
         break;
-      } catch (error) {
+      } catch {
         code = null;
       }
     }
@@ -142,11 +142,11 @@
 
   openButton.addEventListener('click', async () => {
     const link = share.link();
-    pageWords.show(status);
+    window.pageWords.show(status);
     linkField.value = link === null ? '' : link;
     embedField.value = link === null ? '' : embedCode(link);
     copyButton.disabled = link === null;
-    if (link === null) pageWords.show(status, 'shareTooLong');
+    if (link === null) window.pageWords.show(status, 'shareTooLong');
     qr.hidden = true;
     qrNote.hidden = true;
     dialog.showModal();
@@ -155,8 +155,8 @@
       const drawn = drawQr(await loadQrLibrary(), link);
       qr.hidden = !drawn;
       qrNote.hidden = drawn;
-    } catch (error) {
-      pageWords.show(qrNote, 'shareQrFailed');
+    } catch {
+      window.pageWords.show(qrNote, 'shareQrFailed');
       qrNote.hidden = false;
     }
     dialog.dataset.ready = '';
@@ -165,10 +165,10 @@
   copyButton.addEventListener('click', async () => {
     try {
       await navigator.clipboard.writeText(linkField.value);
-      pageWords.show(status, 'shareCopied');
-    } catch (error) {
+      window.pageWords.show(status, 'shareCopied');
+    } catch {
       linkField.select();
-      pageWords.show(status, 'shareCopyFailed');
+      window.pageWords.show(status, 'shareCopyFailed');
     }
   });
 })();
