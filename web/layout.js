@@ -34,7 +34,10 @@
       picture: null,
       keys: null,
     };
-    const after = { picture: document.getElementById('stage'), keys: document.querySelector('#keypad [data-key="13"]') };
+    const after = {
+      picture: document.getElementById('stage'),
+      keys: document.querySelector('#keypad [data-key="13"]'),
+    };
     if (after[home]) {
       if (tools.previousElementSibling !== after[home]) after[home].after(tools);
     } else if (tools.nextElementSibling !== before[home]) {
@@ -123,7 +126,9 @@
       // With no keyboard the keypad is the only way on: on a touch screen the
       // whole page goes fullscreen.
       const target =
-        'touch' in document.documentElement.dataset ? document.getElementById('page') : document.getElementById('stage');
+        'touch' in document.documentElement.dataset
+          ? document.getElementById('page')
+          : document.getElementById('stage');
       (target.requestFullscreen || target.webkitRequestFullscreen).call(target);
     });
     for (const change of ['fullscreenchange', 'webkitfullscreenchange']) {

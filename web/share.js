@@ -15,13 +15,17 @@
   const kiseki = window.kiseki;
   // The fragment's parts: "r=RECORD", "embed"; a record's characters are all
   // URL-safe, so "&" only ever parts them.
-  const parts = location.hash.replace(/^#/, '').split('&').filter((part) => part !== '');
+  const parts = location.hash
+    .replace(/^#/, '')
+    .split('&')
+    .filter((part) => part !== '');
   const recordPart = parts.find((part) => part.startsWith('r='));
   // The QR code's modules in CSS pixels (at least 4, so that on a 1920 x 1080
   // screen each takes 4 screen pixels or more), and its quiet zone in modules.
   const QR_MODULE_PX = 5;
   const QR_QUIET_MODULES = 4;
-  const EMBED_WIDTH = 680, EMBED_HEIGHT = 600;
+  const EMBED_WIDTH = 680,
+    EMBED_HEIGHT = 600;
 
   const refit = () => window.pageLayout.fit();
 
@@ -30,7 +34,7 @@
     note.textContent = note.hidden || note.textContent === '' ? text : `${note.textContent}\n${text}`;
     note.hidden = false;
     note.lang = window.pageWords.language;
-    refit();  // the note takes room from the canvas
+    refit(); // the note takes room from the canvas
   }
 
   const share = {
@@ -81,7 +85,7 @@
   copyRow.append(copyButton, status);
   dialog.append(title, linkLabel, linkField, copyRow, qr, qrNote, embedLabel, embedField, closeButton);
   document.body.append(dialog);
-  window.pageWords.writeFixedWords();  // the panel's words in the page's language
+  window.pageWords.writeFixedWords(); // the panel's words in the page's language
   window.pageWords.show(qrNote, 'shareQrTooLong');
 
   // The panel's fields take their own keys: none goes on to the program.
@@ -129,15 +133,22 @@
     for (let row = 0; row < modules; ++row)
       for (let col = 0; col < modules; ++col)
         if (code.isDark(row, col))
-          context.fillRect((col + QR_QUIET_MODULES) * devicePx, (row + QR_QUIET_MODULES) * devicePx, devicePx, devicePx);
+          context.fillRect(
+            (col + QR_QUIET_MODULES) * devicePx,
+            (row + QR_QUIET_MODULES) * devicePx,
+            devicePx,
+            devicePx,
+          );
     qr.dataset.modules = String(modules);
     return true;
   }
 
   function embedCode(link) {
     const source = link.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
-    return `<iframe src="${source}&amp;embed" width="${EMBED_WIDTH}" height="${EMBED_HEIGHT}" ` +
-           `title="kiseki 軌跡" allow="fullscreen" style="border: 0"></iframe>`;
+    return (
+      `<iframe src="${source}&amp;embed" width="${EMBED_WIDTH}" height="${EMBED_HEIGHT}" ` +
+      `title="kiseki 軌跡" allow="fullscreen" style="border: 0"></iframe>`
+    );
   }
 
   openButton.addEventListener('click', async () => {

@@ -34,7 +34,6 @@
     }
   };
 
-
   // Announcements, by language.
   const SAY = {
     ja: {
@@ -69,13 +68,13 @@
   };
 
   const words = {
-    texts: new Map(),  // trimmed text -> { annotated, english }
-    screenRows: [],    // the character screen's rows as the host handed them
+    texts: new Map(), // trimmed text -> { annotated, english }
+    screenRows: [], // the character screen's rows as the host handed them
     description: { ja: '', en: '' },
     facts: null,
     normalPalette: null,
     contrastPalette: null,
-    announcements: [],  // what the live region said, with the time (for tests)
+    announcements: [], // what the live region said, with the time (for tests)
     state,
   };
   kiseki.words = words;
@@ -120,14 +119,19 @@
       return state.furigana ? kana(entry.annotated) : row;
     });
     const lines = [...region.querySelectorAll('p')];
-    if (lines.length === spoken.length) lines.forEach((line, k) => { line.textContent = spoken[k]; });
+    if (lines.length === spoken.length)
+      lines.forEach((line, k) => {
+        line.textContent = spoken[k];
+      });
     region.lang = state.language;
-    rubyPanel.replaceChildren(...rows.map((row) => {
-      const line = document.createElement('p');
-      const entry = words.texts.get(row);
-      line.append(...(entry ? rubyNodes(entry.annotated) : [document.createTextNode(row)]));
-      return line;
-    }));
+    rubyPanel.replaceChildren(
+      ...rows.map((row) => {
+        const line = document.createElement('p');
+        const entry = words.texts.get(row);
+        line.append(...(entry ? rubyNodes(entry.annotated) : [document.createTextNode(row)]));
+        return line;
+      }),
+    );
     rubyPanel.hidden = !state.furigana;
   }
   kiseki.events.addEventListener('texts', ({ detail: rows }) => {
@@ -198,8 +202,10 @@
         }
       }
       if (facts.screen === 'demonstration') {
-        if (before.screen === 'demonstration' && before.done === 0 && facts.done > 0) announce('demonstration', say.start);
-        if (before.done * 2 < facts.total && facts.done * 2 >= facts.total && before.done > 0) announce('demonstration', say.half);
+        if (before.screen === 'demonstration' && before.done === 0 && facts.done > 0)
+          announce('demonstration', say.start);
+        if (before.done * 2 < facts.total && facts.done * 2 >= facts.total && before.done > 0)
+          announce('demonstration', say.half);
       }
       if (facts.screen === 'end' && facts.after && !(before.screen === 'end' && before.after)) {
         announce('demonstration', say.end + ' ' + words.description[state.language]);
@@ -231,7 +237,7 @@
 
   const sound = {
     context: null,
-    voices: [],  // [{ oscillator, gain, panner }]: P, and P′ or Q
+    voices: [], // [{ oscillator, gain, panner }]: P, and P′ or Q
     quietTimer: null,
     // Made on a tap or a key (browsers start audio only then).
     start() {
