@@ -133,7 +133,7 @@
     },
 
     takeKey() {
-      return kiseki.keys.length ? kiseki.keys.shift() : -1;
+      return kiseki.keys.length ? kiseki.keys.shift() : kiseki.numbers.nothing;
     },
 
     // `until`, a wait kind: the deadline only; a key, a pointer event or a

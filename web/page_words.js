@@ -1,5 +1,5 @@
 // The page's own words in the pupil's language (loaded first, before the
-// picture is fitted, so that page.js, words.js and export.js all read the same
+// picture is fitted, so that all of the page's scripts read the same
 // choice): the language from the
 // link's `lang`, else the one kept on the device, else Japanese; a lookup of
 // each text the scripts write; and the elements showing such a text, written

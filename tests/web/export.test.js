@@ -472,6 +472,11 @@ test('the page with its encoder stays within 300 KB gzipped', () => {
   const files = [
     'index.html',
     'page.css',
+    'layout.js',
+    'bridge.js',
+    'hold.js',
+    'input.js',
+    'offline.js',
     'page.js',
     'export.js',
     'gif_worker.js',

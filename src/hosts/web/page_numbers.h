@@ -8,8 +8,8 @@
 
 namespace kiseki {
 
-// What a call that hands over the next control or pointer event answers when
-// there is none.
+// What a call that hands over the next key, control or pointer event answers
+// when there is none.
 inline constexpr int kPageNothing = -1;
 
 // The teacher's controls the page asks for (kiseki_take_control).
