@@ -19,8 +19,12 @@ KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-de
                        gettext man-db mandoc locales)
 
 # What the format check (scripts/check_format.sh) needs: clang-format, the
-# version the project's files are written in (Debian bookworm's, 14).
+# version the project's files are written in (Debian bookworm's, 14); and node
+# and npm (Debian's, where the machine has none of its own) for the page's
+# prettier and eslint, which install_page_modules puts into web/.
 KISEKI_FORMAT_PACKAGES=(clang-format)
+command -v node >/dev/null || KISEKI_FORMAT_PACKAGES+=(nodejs)
+command -v npm >/dev/null || KISEKI_FORMAT_PACKAGES+=(npm)
 
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client libraries for its helpers (closing the

@@ -2,7 +2,8 @@
 # Installs what the tests need, builds kiseki twice (release, and with ASan and
 # UBSan) and runs every test in both builds, then builds the browser version and
 # runs its tests in headless Chromium. In a git checkout, a C++ file that is not
-# as clang-format writes it fails (scripts/check_format.sh), and so does a run
+# as clang-format writes it, or a page script that prettier or eslint finds
+# fault with, fails (scripts/check_format.sh), and so does a run
 # that leaves the work tree changed (scripts/clean_tree.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,7 +8,8 @@
 // the two a block may offer.
 // 印刷 shows the picture alone on white paper, in the print palette the host
 // hands the page. The program never sees these buttons.
-const WIDTH = 640, HEIGHT = 400;
+const WIDTH = 640,
+  HEIGHT = 400;
 
 const kiseki = window.kiseki;
 const canvas = document.getElementById('screen');
@@ -22,8 +23,10 @@ let recording = false;
 function timestampedName(extension) {
   const now = new Date();
   const two = (n) => String(n).padStart(2, '0');
-  return `kiseki-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
-    `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}${extension}`;
+  return (
+    `kiseki-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+    `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}${extension}`
+  );
 }
 
 function download(blob, name) {
@@ -64,15 +67,17 @@ function recordingWriter(name) {
     say('cannotSave', event.message || 'the encoder stopped');
   };
   const writer = {
-    stoppedAtLimit: false,  // the status says so ahead of where the file went
+    stoppedAtLimit: false, // the status says so ahead of where the file went
     begin(rgb, bits, loop) {
       worker.postMessage({ step: 'begin', rgb, bits, loop });
     },
     block(rect, delay, opaque, transparent, seeThrough) {
       const own = opaque.slice();
       const ownSeeThrough = seeThrough ? seeThrough.slice() : null;
-      worker.postMessage({ step: 'block', rect, delay, opaque: own, transparent, seeThrough: ownSeeThrough },
-                         ownSeeThrough ? [own.buffer, ownSeeThrough.buffer] : [own.buffer]);
+      worker.postMessage(
+        { step: 'block', rect, delay, opaque: own, transparent, seeThrough: ownSeeThrough },
+        ownSeeThrough ? [own.buffer, ownSeeThrough.buffer] : [own.buffer],
+      );
     },
     end() {
       worker.postMessage({ step: 'end' });
@@ -141,7 +146,14 @@ function preparePrint() {
 }
 window.addEventListener('beforeprint', preparePrint);
 
-const actions = { 'save-picture': savePicture, record: toggleRecording, print: () => { preparePrint(); window.print(); } };
+const actions = {
+  'save-picture': savePicture,
+  record: toggleRecording,
+  print: () => {
+    preparePrint();
+    window.print();
+  },
+};
 for (const [id, action] of Object.entries(actions)) {
   const button = document.getElementById(id);
   // As the keypad: the buttons leave the focus on the canvas, so that the keys

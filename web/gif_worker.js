@@ -8,12 +8,20 @@
 import { GIFEncoder } from './gifenc.esm.js';
 
 const gif = GIFEncoder();
-let table = null, depth = 2, repeat = 0, first = true;
+let table = null,
+  depth = 2,
+  repeat = 0,
+  first = true;
 
 // gifenc takes the delay in milliseconds and rounds it to hundredths.
 const options = (delay, transparentIndex, palette) => ({
-  palette, colorDepth: depth, delay: delay * 10, repeat, dispose: 1,
-  transparent: transparentIndex >= 0, transparentIndex: Math.max(0, transparentIndex),
+  palette,
+  colorDepth: depth,
+  delay: delay * 10,
+  repeat,
+  dispose: 1,
+  transparent: transparentIndex >= 0,
+  transparentIndex: Math.max(0, transparentIndex),
 });
 
 // gifenc writes every image at the top left corner: the position goes into the
@@ -29,7 +37,7 @@ function encoded(slots, rect, delay, transparentIndex) {
 const steps = {
   begin({ rgb, bits, loop }) {
     table = rgb.map((c) => [c >>> 16, (c >>> 8) & 0xff, c & 0xff]);
-    depth = Math.max(2, bits);  // GIF's shortest LZW code size
+    depth = Math.max(2, bits); // GIF's shortest LZW code size
     repeat = loop ? 0 : -1;
   },
   block({ rect, delay, opaque, transparent, seeThrough }) {

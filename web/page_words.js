@@ -1,5 +1,5 @@
 // The page's own words in the pupil's language (loaded first, before the
-// picture is fitted, so that page.js, words.js and export.js all read the same
+// picture is fitted, so that all of the page's scripts read the same
 // choice): the language from the
 // link's `lang`, else the one kept on the device, else Japanese; a lookup of
 // each text the scripts write; and the elements showing such a text, written
@@ -120,9 +120,12 @@
     ['#description-label', 'text', '図の説明', 'The figure in words'],
     ['title', 'text', 'kiseki 軌跡', 'kiseki: loci of points'],
     ['meta[name="description"]', 'content', '点の軌跡を図で学ぶ', 'Learning loci of points with figures'],
-    ['#touch-help', 'text',
-     '図の点を指でなぞると動きます。指を当てた所へも動きます。点を軽くたたくと跡が残ります。メニューの項目や「Ｙ＝１」「Ｎ＝９」は、その文字をたたいて選べます。',
-     'Trace a point of the figure with a finger to move it, or touch where it should go. Tap the point to leave a mark. Tap a menu item, or “Ｙ＝１” or “Ｎ＝９”, to choose it.'],
+    [
+      '#touch-help',
+      'text',
+      '図の点を指でなぞると動きます。指を当てた所へも動きます。点を軽くたたくと跡が残ります。メニューの項目や「Ｙ＝１」「Ｎ＝９」は、その文字をたたいて選べます。',
+      'Trace a point of the figure with a finger to move it, or touch where it should go. Tap the point to leave a mark. Tap a menu item, or “Ｙ＝１” or “Ｎ＝９”, to choose it.',
+    ],
     ['#print-picture', 'alt', 'kiseki の画面', 'The kiseki screen'],
     ['#share-tools', 'aria-label', '共有', 'Share'],
     ['#share', 'text', '共有', 'Share'],
@@ -134,7 +137,7 @@
     ['#share-close', 'text', '閉じる', 'Close'],
   ];
 
-  const shown = new Map();  // element -> [name, ...values]
+  const shown = new Map(); // element -> [name, ...values]
   const listeners = [];
 
   const pageWords = {
@@ -163,20 +166,19 @@
     writeFixedWords() {
       const en = this.language === 'en';
       document.documentElement.lang = this.language;
-    for (const [selector, where, ja, english] of PAGE_WORDS) {
-      const element = document.querySelector(selector);
-      if (!element) continue;
-      const text = en ? english : ja;
-      if (where === 'text') {
-        // A keypad key keeps, after its name, its note of what it does here.
-        const name = element.firstChild;
-        if (name?.nodeType === Node.TEXT_NODE && element.firstElementChild) name.nodeValue = text;
-        else element.textContent = text;
+      for (const [selector, where, ja, english] of PAGE_WORDS) {
+        const element = document.querySelector(selector);
+        if (!element) continue;
+        const text = en ? english : ja;
+        if (where === 'text') {
+          // A keypad key keeps, after its name, its note of what it does here.
+          const name = element.firstChild;
+          if (name?.nodeType === Node.TEXT_NODE && element.firstElementChild) name.nodeValue = text;
+          else element.textContent = text;
+        } else element.setAttribute(where, text);
       }
-      else element.setAttribute(where, text);
-    }
-    // The language button speaks the language it offers.
-    document.getElementById('language').lang = en ? 'ja' : 'en';
+      // The language button speaks the language it offers.
+      document.getElementById('language').lang = en ? 'ja' : 'en';
     },
 
     setLanguage(language) {

@@ -15,22 +15,26 @@
   const kiseki = window.kiseki;
   // The fragment's parts: "r=RECORD", "embed"; a record's characters are all
   // URL-safe, so "&" only ever parts them.
-  const parts = location.hash.replace(/^#/, '').split('&').filter((part) => part !== '');
+  const parts = location.hash
+    .replace(/^#/, '')
+    .split('&')
+    .filter((part) => part !== '');
   const recordPart = parts.find((part) => part.startsWith('r='));
   // The QR code's modules in CSS pixels (at least 4, so that on a 1920 x 1080
   // screen each takes 4 screen pixels or more), and its quiet zone in modules.
   const QR_MODULE_PX = 5;
   const QR_QUIET_MODULES = 4;
-  const EMBED_WIDTH = 680, EMBED_HEIGHT = 600;
+  const EMBED_WIDTH = 680,
+    EMBED_HEIGHT = 600;
 
-  const refit = () => { if (typeof fit === 'function') fit(); };
+  const refit = () => window.pageLayout.fit();
 
   function showNote(text) {
     const note = document.getElementById('note');
     note.textContent = note.hidden || note.textContent === '' ? text : `${note.textContent}\n${text}`;
     note.hidden = false;
-    note.lang = pageWords.language;
-    refit();  // the note takes room from the canvas
+    note.lang = window.pageWords.language;
+    refit(); // the note takes room from the canvas
   }
 
   const share = {
@@ -40,7 +44,7 @@
     refusal: null,
     refused(why) {
       this.refusal = why;
-      showNote(pageWords.text('shareRefused', why));
+      showNote(window.pageWords.text('shareRefused', why));
     },
     // Set by the program once it runs (library_kiseki.js): the record of the
     // run so far, or null.
@@ -81,8 +85,8 @@
   copyRow.append(copyButton, status);
   dialog.append(title, linkLabel, linkField, copyRow, qr, qrNote, embedLabel, embedField, closeButton);
   document.body.append(dialog);
-  pageWords.writeFixedWords();  // the panel's words in the page's language
-  pageWords.show(qrNote, 'shareQrTooLong');
+  window.pageWords.writeFixedWords(); // the panel's words in the page's language
+  window.pageWords.show(qrNote, 'shareQrTooLong');
 
   // The panel's fields take their own keys: none goes on to the program.
   dialog.addEventListener('keydown', (event) => event.stopPropagation());
@@ -112,7 +116,7 @@
         code.addData(text, 'Byte');
         code.make();
         break;
-      } catch (error) {
+      } catch {
         code = null;
       }
     }
@@ -129,24 +133,31 @@
     for (let row = 0; row < modules; ++row)
       for (let col = 0; col < modules; ++col)
         if (code.isDark(row, col))
-          context.fillRect((col + QR_QUIET_MODULES) * devicePx, (row + QR_QUIET_MODULES) * devicePx, devicePx, devicePx);
+          context.fillRect(
+            (col + QR_QUIET_MODULES) * devicePx,
+            (row + QR_QUIET_MODULES) * devicePx,
+            devicePx,
+            devicePx,
+          );
     qr.dataset.modules = String(modules);
     return true;
   }
 
   function embedCode(link) {
     const source = link.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
-    return `<iframe src="${source}&amp;embed" width="${EMBED_WIDTH}" height="${EMBED_HEIGHT}" ` +
-           `title="kiseki 軌跡" allow="fullscreen" style="border: 0"></iframe>`;
+    return (
+      `<iframe src="${source}&amp;embed" width="${EMBED_WIDTH}" height="${EMBED_HEIGHT}" ` +
+      `title="kiseki 軌跡" allow="fullscreen" style="border: 0"></iframe>`
+    );
   }
 
   openButton.addEventListener('click', async () => {
     const link = share.link();
-    pageWords.show(status);
+    window.pageWords.show(status);
     linkField.value = link === null ? '' : link;
     embedField.value = link === null ? '' : embedCode(link);
     copyButton.disabled = link === null;
-    if (link === null) pageWords.show(status, 'shareTooLong');
+    if (link === null) window.pageWords.show(status, 'shareTooLong');
     qr.hidden = true;
     qrNote.hidden = true;
     dialog.showModal();
@@ -155,8 +166,8 @@
       const drawn = drawQr(await loadQrLibrary(), link);
       qr.hidden = !drawn;
       qrNote.hidden = drawn;
-    } catch (error) {
-      pageWords.show(qrNote, 'shareQrFailed');
+    } catch {
+      window.pageWords.show(qrNote, 'shareQrFailed');
       qrNote.hidden = false;
     }
     dialog.dataset.ready = '';
@@ -165,10 +176,10 @@
   copyButton.addEventListener('click', async () => {
     try {
       await navigator.clipboard.writeText(linkField.value);
-      pageWords.show(status, 'shareCopied');
-    } catch (error) {
+      window.pageWords.show(status, 'shareCopied');
+    } catch {
       linkField.select();
-      pageWords.show(status, 'shareCopyFailed');
+      window.pageWords.show(status, 'shareCopyFailed');
     }
   });
 })();

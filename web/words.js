@@ -4,13 +4,15 @@
 // demonstration's start, halfway point and end; the 説明 button; a tone that
 // follows P (Web Audio, off until the pupil turns it on); readings of the
 // program's texts as <ruby>; the page's words in English; the high-contrast
-// palette. The host (library_kiseki.js) calls kiseki.words; each choice is kept
-// in localStorage.
+// palette. It listens to what the host tells the page (kiseki.events, bridge.js)
+// and reads the picture shown from the program; each choice is kept in
+// localStorage.
 'use strict';
 
 (() => {
   const kiseki = window.kiseki;
   const canvas = document.getElementById('screen');
+  const fit = () => window.pageLayout.fit();
 
   // At most one announcement a second; a move is announced once it has stood
   // still this long.
@@ -31,7 +33,6 @@
       // a private window without storage: the choice lasts for this page only
     }
   };
-
 
   // Announcements, by language.
   const SAY = {
@@ -67,25 +68,25 @@
   };
 
   const words = {
-    texts: new Map(),  // trimmed text -> { annotated, english }
-    screenRows: [],    // the character screen's rows as the host handed them
+    texts: new Map(), // trimmed text -> { annotated, english }
+    screenRows: [], // the character screen's rows as the host handed them
     description: { ja: '', en: '' },
     facts: null,
     normalPalette: null,
     contrastPalette: null,
-    announcements: [],  // what the live region said, with the time (for tests)
+    announcements: [], // what the live region said, with the time (for tests)
     state,
   };
   kiseki.words = words;
 
   // --- The program's texts: readings and English -----------------------------
 
-  words.setProgramTexts = (table) => {
+  kiseki.events.addEventListener('programTexts', ({ detail: table }) => {
     for (const line of table.split('\n')) {
       const [text, annotated, english] = line.split('\t');
       words.texts.set(text, { annotated, english });
     }
-  };
+  });
   // "[漢字:かんじ]" pieces: the kana form and <ruby> nodes.
   const ANNOTATION = /\[([^:\]]*):([^\]]*)\]/g;
   const kana = (annotated) => annotated.replace(ANNOTATION, (_, base, reading) => reading);
@@ -105,7 +106,7 @@
     return nodes;
   };
 
-  // The live region of the screen's texts (page.js fills it): in English, or in
+  // The live region of the screen's texts (bridge.js fills it): in English, or in
   // kana with readings, as chosen; the readings also shown beside the picture.
   const rubyPanel = document.getElementById('ruby');
   function renderTexts() {
@@ -118,22 +119,25 @@
       return state.furigana ? kana(entry.annotated) : row;
     });
     const lines = [...region.querySelectorAll('p')];
-    if (lines.length === spoken.length) lines.forEach((line, k) => { line.textContent = spoken[k]; });
+    if (lines.length === spoken.length)
+      lines.forEach((line, k) => {
+        line.textContent = spoken[k];
+      });
     region.lang = state.language;
-    rubyPanel.replaceChildren(...rows.map((row) => {
-      const line = document.createElement('p');
-      const entry = words.texts.get(row);
-      line.append(...(entry ? rubyNodes(entry.annotated) : [document.createTextNode(row)]));
-      return line;
-    }));
+    rubyPanel.replaceChildren(
+      ...rows.map((row) => {
+        const line = document.createElement('p');
+        const entry = words.texts.get(row);
+        line.append(...(entry ? rubyNodes(entry.annotated) : [document.createTextNode(row)]));
+        return line;
+      }),
+    );
     rubyPanel.hidden = !state.furigana;
   }
-  const pageSetTexts = kiseki.setTexts.bind(kiseki);
-  kiseki.setTexts = (rows) => {
-    words.screenRows = rows === '' ? [] : rows.split('\n');
-    pageSetTexts(rows);
+  kiseki.events.addEventListener('texts', ({ detail: rows }) => {
+    words.screenRows = rows;
     renderTexts();
-  };
+  });
 
   // --- The description and the announcements ---------------------------------
 
@@ -180,7 +184,7 @@
   }
   const placeOf = (f) => `${f.angle}|${f.px}|${f.py}|${f.qx}`;
 
-  words.setWords = (ja, en, facts) => {
+  kiseki.events.addEventListener('words', ({ detail: { ja, en, facts } }) => {
     const before = words.facts;
     words.description = { ja, en };
     words.facts = facts;
@@ -198,8 +202,10 @@
         }
       }
       if (facts.screen === 'demonstration') {
-        if (before.screen === 'demonstration' && before.done === 0 && facts.done > 0) announce('demonstration', say.start);
-        if (before.done * 2 < facts.total && facts.done * 2 >= facts.total && before.done > 0) announce('demonstration', say.half);
+        if (before.screen === 'demonstration' && before.done === 0 && facts.done > 0)
+          announce('demonstration', say.start);
+        if (before.done * 2 < facts.total && facts.done * 2 >= facts.total && before.done > 0)
+          announce('demonstration', say.half);
       }
       if (facts.screen === 'end' && facts.after && !(before.screen === 'end' && before.after)) {
         announce('demonstration', say.end + ' ' + words.description[state.language]);
@@ -207,7 +213,7 @@
       }
     }
     sound.follow(before, facts);
-  };
+  });
 
   document.getElementById('describe').addEventListener('click', () => {
     showDescription();
@@ -231,7 +237,7 @@
 
   const sound = {
     context: null,
-    voices: [],  // [{ oscillator, gain, panner }]: P, and P′ or Q
+    voices: [], // [{ oscillator, gain, panner }]: P, and P′ or Q
     quietTimer: null,
     // Made on a tap or a key (browsers start audio only then).
     start() {
@@ -343,8 +349,7 @@
 
   function applyPalette() {
     if (!words.normalPalette) return;
-    pageSetPalette(state.contrast && words.contrastPalette ? words.contrastPalette : words.normalPalette);
-    repaint();
+    kiseki.showPalette(state.contrast && words.contrastPalette ? words.contrastPalette : words.normalPalette);
   }
 
   function applyButtons() {
@@ -374,37 +379,16 @@
   });
 
   // The palette: the host sets the screen's at start; the contrast option puts
-  // the other in its place and paints the whole picture again from the last
-  // frame's colour indices, which are kept here.
-  const pageSetPalette = kiseki.setPalette.bind(kiseki);
-  kiseki.setPalette = (rgb) => {
-    words.normalPalette = Array.from(rgb);
-    applyPalette();
-  };
-  words.setContrastPalette = (rgb) => {
+  // the other in its place, and the bridge paints the whole picture shown again
+  // in it from the program's colour indices.
+  kiseki.events.addEventListener('palette', ({ detail: rgb }) => {
+    words.normalPalette = rgb;
+    if (state.contrast) applyPalette();
+  });
+  kiseki.events.addEventListener('contrastPalette', ({ detail: rgb }) => {
     words.contrastPalette = rgb;
     applyPalette();
-  };
-  const shown = new Uint8Array(canvas.width * canvas.height);
-  let anyShown = false;
-  const pagePresent = kiseki.present.bind(kiseki);
-  kiseki.present = (indices, rects, statements) => {
-    for (let r = 0; r < rects.length; r += 4) {
-      const [x, y, w, h] = rects.subarray(r, r + 4);
-      for (let row = y; row < y + h; ++row) {
-        const start = row * canvas.width + x;
-        shown.set(indices.subarray(start, start + w), start);
-      }
-    }
-    anyShown = true;
-    pagePresent(indices, rects, statements);
-  };
-  function repaint() {
-    if (!anyShown) return;
-    const out = new Uint32Array(kiseki.image.data.buffer);
-    for (let k = 0; k < shown.length; ++k) out[k] = kiseki.palette[shown[k] & 15];
-    canvas.getContext('2d').putImageData(kiseki.image, 0, 0);
-  }
+  });
 
   // The readings repeat for the eye what the live region says.
   rubyPanel.setAttribute('aria-hidden', 'true');

@@ -18,7 +18,6 @@ const STATEMENTS_PER_SECOND = 4000000;
 
 const shared = web.sharedServerAndBrowser();
 
-
 // The files the service worker keeps, as its build lists them.
 function siteFiles(dir) {
   const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
@@ -40,14 +39,17 @@ async function waitForOfflineCopy(page) {
   await page.evaluate(async () => {
     const worker = (await navigator.serviceWorker.ready).active;
     if (worker.state !== 'activated')
-      await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+      await new Promise((resolve) =>
+        worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()),
+      );
   });
 }
 
 // The site of the build folder, copied into `dir`.
 function copySite(dir) {
   fs.mkdirSync(dir, { recursive: true });
-  for (const file of [...siteFiles(web.webDir), 'sw.js']) fs.copyFileSync(path.join(web.webDir, file), path.join(dir, file));
+  for (const file of [...siteFiles(web.webDir), 'sw.js'])
+    fs.copyFileSync(path.join(web.webDir, file), path.join(dir, file));
 }
 
 // Turns the site in `dir` into another build: every text file and the program
@@ -63,8 +65,13 @@ function nextBuild(dir, mark) {
   // A custom section "build" at the end of the module leaves the program as it is.
   const payload = Buffer.concat([Buffer.from([5]), Buffer.from('build'), Buffer.from(mark)]);
   append('kiseki.wasm', Buffer.concat([Buffer.from([0x00, payload.length]), payload]));
-  execFileSync('cmake', [`-DSITE_DIR=${dir}`, `-DTEMPLATE=${path.join(root, 'web/sw.js')}`, `-DFILES=${files.join(';')}`,
-    '-P', path.join(root, 'web/service_worker.cmake')]);
+  execFileSync('cmake', [
+    `-DSITE_DIR=${dir}`,
+    `-DTEMPLATE=${path.join(root, 'web/sw.js')}`,
+    `-DFILES=${files.join(';')}`,
+    '-P',
+    path.join(root, 'web/service_worker.cmake'),
+  ]);
 }
 
 // The site's files in `dir` as they are now.
@@ -120,7 +127,12 @@ async function cachesWhen(page, until, what) {
 function recordResponses(page) {
   const responses = [];
   page.on('response', (response) => {
-    responses.push(response.body().then((body) => ({ url: response.url(), fromServiceWorker: response.fromServiceWorker(), body }), () => null));
+    responses.push(
+      response.body().then(
+        (body) => ({ url: response.url(), fromServiceWorker: response.fromServiceWorker(), body }),
+        () => null,
+      ),
+    );
   });
   return async () => (await Promise.all(responses)).filter((r) => r !== null);
 }
@@ -209,7 +221,10 @@ test('two copies of different builds at two paths of one site both work offline'
   const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
     // Last year's copy and this year's, side by side.
-    const copies = ['math/kiseki', 'math/kiseki2'].map((folder) => ({ dir: path.join(siteRoot, folder), url: `${server.url}${folder}/` }));
+    const copies = ['math/kiseki', 'math/kiseki2'].map((folder) => ({
+      dir: path.join(siteRoot, folder),
+      url: `${server.url}${folder}/`,
+    }));
     copies.forEach((copy) => copySite(copy.dir));
     nextBuild(copies[1].dir, 'this year');
     for (const copy of copies) {
@@ -232,11 +247,15 @@ test('two copies of different builds at two paths of one site both work offline'
     // Caches that builds before the caches had their copy's address in their
     // names left, one for each copy: the second copy's next build removes its
     // own, and leaves the first's.
-    const earlier = await page.evaluate(async (urls) => {
-      const names = ['kiseki-0123456789abcdef', 'kiseki-fedcba9876543210'];
-      for (const [k, url] of urls.entries()) await (await caches.open(names[k])).put(`${url}index.html`, new Response('earlier'));
-      return names;
-    }, copies.map((copy) => copy.url));
+    const earlier = await page.evaluate(
+      async (urls) => {
+        const names = ['kiseki-0123456789abcdef', 'kiseki-fedcba9876543210'];
+        for (const [k, url] of urls.entries())
+          await (await caches.open(names[k])).put(`${url}index.html`, new Response('earlier'));
+        return names;
+      },
+      copies.map((copy) => copy.url),
+    );
     nextBuild(copies[1].dir, 'this year, once more');
     const newFiles = readSite(copies[1].dir);
     const newCache = cacheName(copies[1].dir, copies[1].url);
@@ -244,12 +263,16 @@ test('two copies of different builds at two paths of one site both work offline'
     await web.waitIdle(page);
     // The new worker deletes the caches it finds one after another: wait for
     // the last of them, then ask for the whole list.
-    const names = await cachesWhen(page, (list) => list.includes(newCache) && !list.includes(copies[1].cache) && !list.includes(earlier[1]), 'the second copy\'s next build');
+    const names = await cachesWhen(
+      page,
+      (list) => list.includes(newCache) && !list.includes(copies[1].cache) && !list.includes(earlier[1]),
+      "the second copy's next build",
+    );
     assert.deepEqual(names.sort(), [copies[0].cache, earlier[0], newCache].sort());
 
     await setOffline(context, server, true);
-    await assertOffline(context, copies[0].url, copies[0].files, 'first copy\'s');
-    await assertOffline(context, copies[1].url, newFiles, 'second copy\'s next');
+    await assertOffline(context, copies[0].url, copies[0].files, "first copy's");
+    await assertOffline(context, copies[1].url, newFiles, "second copy's next");
   } finally {
     await context.close();
     await server.close();
@@ -285,7 +308,9 @@ test('a half-copied site leaves offline pupils on the old build, whole, until th
         await web.waitIdle(page);
         await waitForOfflineCopy(page);
         // The page asks the server again soon, not minutes later.
-        await page.evaluate(() => { window.kiseki.offlineRetryMs = 250; });
+        await page.evaluate(() => {
+          window.kiseki.offlineRetryMs = 250;
+        });
 
         // Half copied: the new service worker finds files that are not its build's.
         for (const file of copy === 'all' ? [...Object.keys(newFiles), 'sw.js'] : copy) {
@@ -296,7 +321,8 @@ test('a half-copied site leaves offline pupils on the old build, whole, until th
         const state = await page.evaluate(async () => {
           const registration = await navigator.serviceWorker.getRegistration();
           await registration.update().catch(() => undefined);
-          while (registration.installing || registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+          while (registration.installing || registration.waiting)
+            await new Promise((resolve) => setTimeout(resolve, 50));
           return { active: registration.active.state, caches: await caches.keys() };
         });
         assert.deepEqual(state, { active: 'activated', caches: [oldCache] });
@@ -309,7 +335,8 @@ test('a half-copied site leaves offline pupils on the old build, whole, until th
         await page.waitForTimeout(2500);
 
         // The copy done: the open page's next try takes the new build up.
-        for (const file of [...Object.keys(newFiles), 'sw.js']) fs.copyFileSync(path.join(staging, file), path.join(dir, file));
+        for (const file of [...Object.keys(newFiles), 'sw.js'])
+          fs.copyFileSync(path.join(staging, file), path.join(dir, file));
         await cachesWhen(page, (names) => names.length === 1 && names[0] === newCache, 'the finished copy');
         await setOffline(context, site, true);
         await assertOffline(page, site.url, newFiles, 'new');
@@ -326,7 +353,10 @@ test('a half-copied site leaves offline pupils on the old build, whole, until th
 test('Chromium finds the page installable and its icons load', async () => {
   // An ordinary context counts as incognito, where nothing installs: a profile folder.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-profile-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: web.chromiumPath, args: ['--no-sandbox'] });
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: web.chromiumPath,
+    args: ['--no-sandbox'],
+  });
   try {
     const page = context.pages()[0] || (await context.newPage());
     await page.goto(`${shared.server.url}?time=0`);
@@ -357,7 +387,10 @@ test('Chromium finds the page installable and its icons load', async () => {
 
 test('全画面 puts the canvas alone on the display at its whole scale', async () => {
   // A window of its own, on a 1920 x 1200 display: 3x fills it exactly.
-  const windowed = await chromium.launch({ executablePath: web.chromiumPath, args: ['--no-sandbox', '--window-size=1000,700', '--screen-info={1920x1200}'] });
+  const windowed = await chromium.launch({
+    executablePath: web.chromiumPath,
+    args: ['--no-sandbox', '--window-size=1000,700', '--screen-info={1920x1200}'],
+  });
   try {
     const page = await windowed.newPage({ viewport: null });
     await page.goto(`${shared.server.url}?time=0`);
@@ -385,8 +418,10 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
     let wrong = 0;
     for (let y = 0; y < 1200; ++y) {
       for (let x = 0; x < 1920; ++x) {
-        const s = (y * 1920 + x) * 3, e = (Math.floor(y / 3) * 640 + Math.floor(x / 3)) * 3;
-        if (shot.rgb[s] !== expected[e] || shot.rgb[s + 1] !== expected[e + 1] || shot.rgb[s + 2] !== expected[e + 2]) ++wrong;
+        const s = (y * 1920 + x) * 3,
+          e = (Math.floor(y / 3) * 640 + Math.floor(x / 3)) * 3;
+        if (shot.rgb[s] !== expected[e] || shot.rgb[s + 1] !== expected[e + 1] || shot.rgb[s + 2] !== expected[e + 2])
+          ++wrong;
       }
     }
     assert.equal(wrong, 0, `${wrong} display pixels differ from kiseki-play's picture at 3x`);
@@ -399,7 +434,10 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
     await page.evaluate(() => document.exitFullscreen());
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { width: 1000, height: 700 } });
-    await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width === width, before);
+    await page.waitForFunction(
+      (width) => document.getElementById('screen').getBoundingClientRect().width === width,
+      before,
+    );
     assert.equal(await page.isVisible('#keypad'), true);
   } finally {
     await windowed.close();
@@ -408,16 +446,23 @@ test('全画面 puts the canvas alone on the display at its whole scale', async 
 
 test('速さ: the pace buttons and keys slow the demonstration down and speed it up', async (t) => {
   const { page, errors } = await web.openPage(shared.browser, shared.server.url);
-  const pressed = () => page.evaluate(() =>
-    [...document.querySelectorAll('#pace button')].map((b) => `${b.textContent}:${b.getAttribute('aria-pressed')}`));
+  const pressed = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('#pace button')].map((b) => `${b.textContent}:${b.getAttribute('aria-pressed')}`),
+    );
   // The point lesson's demonstration, from the key that starts its sweep to the
   // end confirmation, against its statements at the program's own pace.
   const demonstration = async () => {
     await web.typeKeys(page, ['1', '5']);
-    const start = await page.evaluate(() => ({ ms: performance.now(), statements: window.kiseki.statements, count: window.kiseki.idleCount, push: window.kiseki.push(13) }));
+    const start = await page.evaluate(() => ({
+      ms: performance.now(),
+      statements: window.kiseki.statements,
+      count: window.kiseki.idleCount,
+      push: window.kiseki.push(13),
+    }));
     await web.waitIdle(page, start.count, 60000);
     const end = await page.evaluate(() => ({ ms: window.kiseki.lastFrameMs, statements: window.kiseki.statements }));
-    await web.typeKeys(page, ['9']);  // back to the menu
+    await web.typeKeys(page, ['9']); // back to the menu
     return { wall: (end.ms - start.ms) / 1000, atOwnPace: (end.statements - start.statements) / STATEMENTS_PER_SECOND };
   };
   try {
@@ -430,7 +475,10 @@ test('速さ: the pace buttons and keys slow the demonstration down and speed it
       assert.deepEqual(await pressed(), ['¼×:false', '½×:true', '1×:false', '2×:false', '4×:false']);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       const { wall, atOwnPace } = await demonstration();
-      assert.ok(Math.abs(wall / (2 * atOwnPace) - 1) <= 0.03, `${wall.toFixed(3)} s at ½×, ${atOwnPace.toFixed(3)} s at 1×`);
+      assert.ok(
+        Math.abs(wall / (2 * atOwnPace) - 1) <= 0.03,
+        `${wall.toFixed(3)} s at ½×, ${atOwnPace.toFixed(3)} s at 1×`,
+      );
     });
 
     await t.test('PageUp twice from ½×: 2×, half as long', async () => {
@@ -438,10 +486,13 @@ test('速さ: the pace buttons and keys slow the demonstration down and speed it
       await page.keyboard.press('PageUp');
       assert.deepEqual(await pressed(), ['¼×:false', '½×:false', '1×:false', '2×:true', '4×:false']);
       const { wall, atOwnPace } = await demonstration();
-      assert.ok(Math.abs(wall / (atOwnPace / 2) - 1) <= 0.03, `${wall.toFixed(3)} s at 2×, ${atOwnPace.toFixed(3)} s at 1×`);
+      assert.ok(
+        Math.abs(wall / (atOwnPace / 2) - 1) <= 0.03,
+        `${wall.toFixed(3)} s at 2×, ${atOwnPace.toFixed(3)} s at 1×`,
+      );
     });
 
-    await t.test('the pace keys stop at the ends and never reach the program; F5 stays the browser\'s', async () => {
+    await t.test("the pace keys stop at the ends and never reach the program; F5 stays the browser's", async () => {
       for (let k = 0; k < 3; ++k) await page.keyboard.press('PageUp');
       assert.deepEqual(await pressed(), ['¼×:false', '½×:false', '1×:false', '2×:false', '4×:true']);
       for (let k = 0; k < 6; ++k) await page.keyboard.press('PageDown');
@@ -461,9 +512,13 @@ test('速さ: the pace buttons and keys slow the demonstration down and speed it
   }
 });
 
-test('the live region holds the character screen\'s rows as kiseki-play has them', async (t) => {
+test("the live region holds the character screen's rows as kiseki-play has them", async (t) => {
   // kiseki-play's rows as a reader reads them: without surrounding blanks, blank rows left out.
-  const rowsOf = (keys) => web.play(keys).state.text.map((row) => row.trim()).filter((row) => row !== '');
+  const rowsOf = (keys) =>
+    web
+      .play(keys)
+      .state.text.map((row) => row.trim())
+      .filter((row) => row !== '');
   const liveRows = (page) => page.locator('#texts p').allTextContents();
   const cases = [
     { name: 'menu', keys: [] },
@@ -504,11 +559,15 @@ test('the live region holds the character screen\'s rows as kiseki-play has them
 test('keyboard users: Tab reaches the tools, the focus shows, a focused tool keeps Enter', async () => {
   const { page, errors } = await web.openPage(shared.browser, shared.server.url);
   try {
-    const focused = () => page.evaluate(() => {
-      const element = document.activeElement;
-      const style = getComputedStyle(element);
-      return { name: element.getAttribute('aria-label') || element.textContent, outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
-    });
+    const focused = () =>
+      page.evaluate(() => {
+        const element = document.activeElement;
+        const style = getComputedStyle(element);
+        return {
+          name: element.getAttribute('aria-label') || element.textContent,
+          outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+        };
+      });
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), { name: '全画面', outline: true });
     // 全画面 heads the view tools (説明 音 よみがな English コントラスト); the pace comes next.
@@ -540,7 +599,10 @@ test('axe-core finds no accessibility violations', async (t) => {
   };
   const check = async (page) => {
     const { violations } = await new AxeBuilder({ page }).analyze();
-    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+    assert.deepEqual(
+      violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+      [],
+    );
   };
   const states = [
     { name: 'the menu', keys: [] },
@@ -549,36 +611,48 @@ test('axe-core finds no accessibility violations', async (t) => {
     { name: 'the menu under a note on ?time=', keys: [], query: 'time=abc' },
   ];
   for (const { name, keys, query = 'time=0' } of states) {
-    await t.test(name, () => inContext(async (context) => {
-      const { page } = await web.openPage(context, shared.server.url, query);
-      await web.typeKeys(page, keys);
-      await check(page);
-    }));
+    await t.test(name, () =>
+      inContext(async (context) => {
+        const { page } = await web.openPage(context, shared.server.url, query);
+        await web.typeKeys(page, keys);
+        await check(page);
+      }),
+    );
   }
 
-  await t.test('after the end', () => inContext(async (context) => {
-    const { page } = await web.openPage(context, shared.server.url);
-    await web.typeKeys(page, ['1', '1']);
-    await page.keyboard.press('1');
-    await page.waitForFunction(() => window.kiseki.outcome !== null);
-    assert.equal(await page.isVisible('#ended'), true);
-    await check(page);
-  }));
+  await t.test('after the end', () =>
+    inContext(async (context) => {
+      const { page } = await web.openPage(context, shared.server.url);
+      await web.typeKeys(page, ['1', '1']);
+      await page.keyboard.press('1');
+      await page.waitForFunction(() => window.kiseki.outcome !== null);
+      assert.equal(await page.isVisible('#ended'), true);
+      await check(page);
+    }),
+  );
 
-  await t.test('a fatal report', () => inContext(async (context) => {
-    const page = await context.newPage();
-    await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
-    await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
-    await page.goto(`${shared.server.url}?time=0`);
-    await page.waitForFunction(() => window.kiseki.outcome === 3);
-    assert.equal(await page.isVisible('#fatal'), true);
-    await check(page);
-  }));
+  await t.test('a fatal report', () =>
+    inContext(async (context) => {
+      const page = await context.newPage();
+      await page.route('**/kiseki.js', (route) =>
+        route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }),
+      );
+      await page.route('**/fault-probe.wasm', (route) =>
+        route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }),
+      );
+      await page.goto(`${shared.server.url}?time=0`);
+      await page.waitForFunction(() => window.kiseki.outcome === 3);
+      assert.equal(await page.isVisible('#fatal'), true);
+      await check(page);
+    }),
+  );
 });
 
 test('the site archive holds the whole site and runs from any static server', async () => {
   // The newest, should an older version's be left in the build folder.
-  const archives = fs.readdirSync(web.webDir).filter((name) => /^kiseki-web-.*\.zip$/.test(name))
+  const archives = fs
+    .readdirSync(web.webDir)
+    .filter((name) => /^kiseki-web-.*\.zip$/.test(name))
     .sort((a, b) => fs.statSync(path.join(web.webDir, b)).mtimeMs - fs.statSync(path.join(web.webDir, a)).mtimeMs);
   assert.ok(archives.length > 0, 'no kiseki-web-<version>.zip in the build folder');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-archive-'));
@@ -593,7 +667,10 @@ test('the site archive holds the whole site and runs from any static server', as
     const version = archives[0].match(/^kiseki-web-(.*)\.zip$/)[1];
     assert.equal(fs.readFileSync(path.join(siteDir, 'VERSION.txt'), 'utf8'), `kiseki ${version}\n`);
     for (const file of siteFiles(web.webDir))
-      assert.ok(fs.readFileSync(path.join(siteDir, file)).equals(fs.readFileSync(path.join(web.webDir, file))), `${file} differs from the build's`);
+      assert.ok(
+        fs.readFileSync(path.join(siteDir, file)).equals(fs.readFileSync(path.join(web.webDir, file))),
+        `${file} differs from the build's`,
+      );
     assert.match(fs.readFileSync(path.join(siteDir, 'SERVING.txt'), 'utf8'), /application\/wasm/);
 
     const site = await web.startServer(siteDir);

@@ -21,8 +21,19 @@ const shared = web.sharedServerAndBrowser();
 function play(keys, options = []) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-export-'));
   try {
-    execFileSync(web.playPath, ['--time', '0', '--out', out, '--frames', path.join(out, 'frames'), ...options, ...keys]);
-    const frames = fs.readdirSync(path.join(out, 'frames')).sort()
+    execFileSync(web.playPath, [
+      '--time',
+      '0',
+      '--out',
+      out,
+      '--frames',
+      path.join(out, 'frames'),
+      ...options,
+      ...keys,
+    ]);
+    const frames = fs
+      .readdirSync(path.join(out, 'frames'))
+      .sort()
       .map((name) => web.readPng(fs.readFileSync(path.join(out, 'frames', name))).rgb);
     const png = fs.readFileSync(path.join(out, 'screen.png'));
     return { picture: web.readPng(png).rgb, png, frames };
@@ -34,24 +45,32 @@ function play(keys, options = []) {
 // Every frame of an image file, as the browser decodes it: RGB and how long it
 // is shown (ms).
 async function decodeInBrowser(page, bytes, type) {
-  const frames = await page.evaluate(async ({ base64, type }) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const decoder = new ImageDecoder({ data, type });
-    await decoder.tracks.ready;
-    const paper = new OffscreenCanvas(640, 400);
-    const context = paper.getContext('2d');
-    const frames = [];
-    for (let k = 0; k < decoder.tracks.selectedTrack.frameCount; ++k) {
-      const { image } = await decoder.decode({ frameIndex: k });
-      context.drawImage(image, 0, 0);
-      const rgba = context.getImageData(0, 0, 640, 400).data;
-      let text = '';
-      for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-      frames.push({ rgb: btoa(text), width: image.displayWidth, height: image.displayHeight, ms: image.duration / 1000 });
-      image.close();
-    }
-    return frames;
-  }, { base64: Buffer.from(bytes).toString('base64'), type });
+  const frames = await page.evaluate(
+    async ({ base64, type }) => {
+      const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data, type });
+      await decoder.tracks.ready;
+      const paper = new OffscreenCanvas(640, 400);
+      const context = paper.getContext('2d');
+      const frames = [];
+      for (let k = 0; k < decoder.tracks.selectedTrack.frameCount; ++k) {
+        const { image } = await decoder.decode({ frameIndex: k });
+        context.drawImage(image, 0, 0);
+        const rgba = context.getImageData(0, 0, 640, 400).data;
+        let text = '';
+        for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        frames.push({
+          rgb: btoa(text),
+          width: image.displayWidth,
+          height: image.displayHeight,
+          ms: image.duration / 1000,
+        });
+        image.close();
+      }
+      return frames;
+    },
+    { base64: Buffer.from(bytes).toString('base64'), type },
+  );
   return frames.map((f) => ({ ...f, rgb: Buffer.from(f.rgb, 'base64') }));
 }
 
@@ -80,17 +99,27 @@ function gifStructure(bytes) {
   const table = flags & 0x80 ? bytes.subarray(at, (at += 3 << ((flags & 7) + 1))) : null;
   const images = [];
   let control = { delay: 0, transparent: -1 };
-  const skipSubBlocks = () => { while (bytes[at] !== 0) at += bytes[at] + 1; ++at; };
+  const skipSubBlocks = () => {
+    while (bytes[at] !== 0) at += bytes[at] + 1;
+    ++at;
+  };
   while (bytes[at] !== 0x3b) {
     if (bytes[at] === 0x21) {
-      if (bytes[at + 1] === 0xf9) control = { delay: bytes.readUInt16LE(at + 4), transparent: bytes[at + 3] & 1 ? bytes[at + 6] : -1 };
+      if (bytes[at + 1] === 0xf9)
+        control = { delay: bytes.readUInt16LE(at + 4), transparent: bytes[at + 3] & 1 ? bytes[at + 6] : -1 };
       at += 2;
       skipSubBlocks();
     } else {
       assert.equal(bytes[at], 0x2c, `a block at ${at}`);
-      images.push({ x: bytes.readUInt16LE(at + 1), y: bytes.readUInt16LE(at + 3), w: bytes.readUInt16LE(at + 5), h: bytes.readUInt16LE(at + 7), ...control });
+      images.push({
+        x: bytes.readUInt16LE(at + 1),
+        y: bytes.readUInt16LE(at + 3),
+        w: bytes.readUInt16LE(at + 5),
+        h: bytes.readUInt16LE(at + 7),
+        ...control,
+      });
       assert.equal(bytes[at + 9] & 0x80, 0, 'no local colour table');
-      at += 11;  // the descriptor and the LZW code size
+      at += 11; // the descriptor and the LZW code size
       skipSubBlocks();
     }
   }
@@ -99,11 +128,23 @@ function gifStructure(bytes) {
 
 // The smallest rectangle around every pixel where two RGB pictures differ.
 function changeBetween(before, after) {
-  let left = 640, right = -1, top = 400, bottom = -1;
+  let left = 640,
+    right = -1,
+    top = 400,
+    bottom = -1;
   for (let k = 0; k < 640 * 400; ++k) {
-    if (before[3 * k] === after[3 * k] && before[3 * k + 1] === after[3 * k + 1] && before[3 * k + 2] === after[3 * k + 2]) continue;
-    const x = k % 640, y = Math.floor(k / 640);
-    left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+    if (
+      before[3 * k] === after[3 * k] &&
+      before[3 * k + 1] === after[3 * k + 1] &&
+      before[3 * k + 2] === after[3 * k + 2]
+    )
+      continue;
+    const x = k % 640,
+      y = Math.floor(k / 640);
+    left = Math.min(left, x);
+    right = Math.max(right, x);
+    top = Math.min(top, y);
+    bottom = Math.max(bottom, y);
   }
   return { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
 }
@@ -137,12 +178,19 @@ test('画像を保存 gives the 4-bit indexed PNG kiseki-play writes', async () 
     sameRgb(decoded.rgb, reference.picture, 'the saved PNG');
     // The same file but for the deflate: indices and palette as kiseki-play's,
     // about as small.
-    const saved = web.readPng(file.bytes), written = web.readPng(reference.png);
+    const saved = web.readPng(file.bytes),
+      written = web.readPng(reference.png);
     assert.equal(saved.type, 3, 'indexed');
     assert.equal(saved.depth, 4, 'bits a pixel');
-    assert.ok(saved.palette.equals(written.palette), 'the palette of kiseki-play\'s PNG');
-    assert.ok(Buffer.from(saved.indices).equals(Buffer.from(written.indices)), 'the colour indices of kiseki-play\'s PNG');
-    assert.ok(file.bytes.length <= reference.png.length * 1.2, `${file.bytes.length} bytes against kiseki-play's ${reference.png.length}`);
+    assert.ok(saved.palette.equals(written.palette), "the palette of kiseki-play's PNG");
+    assert.ok(
+      Buffer.from(saved.indices).equals(Buffer.from(written.indices)),
+      "the colour indices of kiseki-play's PNG",
+    );
+    assert.ok(
+      file.bytes.length <= reference.png.length * 1.2,
+      `${file.bytes.length} bytes against kiseki-play's ${reference.png.length}`,
+    );
     // The button left the keys to the program: the next key still moves the figure.
     await web.typeKeys(page, ['RIGHT']);
     sameRgb(await web.canvasRgb(page), play([...keys, 'RIGHT']).picture, 'after the button');
@@ -161,7 +209,10 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
     await t.test(name, async () => {
       const { page, errors } = await openPage();
       try {
-        const startMs = await page.evaluate(() => { document.getElementById('record').click(); return performance.now(); });
+        const startMs = await page.evaluate(() => {
+          document.getElementById('record').click();
+          return performance.now();
+        });
         assert.equal(await page.textContent('#export-status'), '録画中');
         // A key each 0.1 s: every picture is shown for a while in real time.
         for (const key of keys) {
@@ -170,24 +221,37 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
         }
         const [download] = await Promise.all([
           page.waitForEvent('download'),
-          page.evaluate(() => { window.stopMs = performance.now(); document.getElementById('record').click(); }),
+          page.evaluate(() => {
+            window.stopMs = performance.now();
+            document.getElementById('record').click();
+          }),
         ]);
         const stopMs = await page.evaluate(() => window.stopMs);
         assert.match(download.suggestedFilename(), /^kiseki-\d{8}-\d{6}\.gif$/);
         const gifBytes = fs.readFileSync(await download.path());
         const frames = await decodeInBrowser(page, gifBytes, 'image/gif');
-        for (const frame of frames) assert.ok(frame.ms >= 20, `a frame of ${frame.ms} ms: players show under 20 ms as 100`);
+        for (const frame of frames)
+          assert.ok(frame.ms >= 20, `a frame of ${frame.ms} ms: players show under 20 ms as 100`);
         const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
-        assert.ok(Math.abs(total - (stopMs - startMs)) <= 20, `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms`);
+        assert.ok(
+          Math.abs(total - (stopMs - startMs)) <= 20,
+          `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms`,
+        );
 
         // Planned as kiseki-play plans its GIFs, by the same code: each image
         // the rectangle that changed, unchanged pixels transparent where that
         // is smaller; about as small. Encoded as it runs, its one colour table
         // is fixed at the start: the screen palette's 16 colours.
         const reference = playGif(keys);
-        assert.ok(gifBytes.length <= reference.length * 1.25, `${gifBytes.length} bytes against kiseki-play's ${reference.length}`);
+        assert.ok(
+          gifBytes.length <= reference.length * 1.25,
+          `${gifBytes.length} bytes against kiseki-play's ${reference.length}`,
+        );
         const structure = gifStructure(gifBytes);
-        assert.ok(structure.table.equals(web.readPng(play(['1']).png).palette), 'the screen palette as the colour table');
+        assert.ok(
+          structure.table.equals(web.readPng(play(['1']).png).palette),
+          'the screen palette as the colour table',
+        );
         assert.equal(structure.images.length, frames.length);
         structure.images.forEach((image, k) => {
           const rect = { x: image.x, y: image.y, w: image.w, h: image.h };
@@ -195,7 +259,11 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
           assert.deepEqual(rect, expected, `image ${k + 1} covers the rectangle that changed`);
           assert.equal(image.delay * 10, frames[k].ms, `image ${k + 1}'s delay`);
         });
-        if (!exact) assert.ok(structure.images.some((image) => image.transparent >= 0), 'a sweep\'s images with unchanged pixels transparent');
+        if (!exact)
+          assert.ok(
+            structure.images.some((image) => image.transparent >= 0),
+            "a sweep's images with unchanged pixels transparent",
+          );
         const shown = withoutRepeats(frames.map((frame) => frame.rgb));
         const expected = withoutRepeats(play(keys).frames);
         if (exact) {
@@ -220,12 +288,18 @@ test('録画 records the frames shown, with their real times, as a GIF', async (
   }
 });
 
-test('録画 leaves out the time the program was held: its frames keep the sweep\'s pace', async () => {
+test("録画 leaves out the time the program was held: its frames keep the sweep's pace", async () => {
   const { page, errors } = await openPage();
   try {
     await web.typeKeys(page, ['1', '5']);
-    const startMs = await page.evaluate(() => { document.getElementById('record').click(); return performance.now(); });
-    const frames0 = await page.evaluate(() => { window.kiseki.push(13); return window.kiseki.frames; });
+    const startMs = await page.evaluate(() => {
+      document.getElementById('record').click();
+      return performance.now();
+    });
+    const frames0 = await page.evaluate(() => {
+      window.kiseki.push(13);
+      return window.kiseki.frames;
+    });
     await page.waitForFunction((n) => window.kiseki.frames >= n, frames0 + 40);
     await page.keyboard.press('F7');
     await page.waitForFunction(() => window.kiseki.held);
@@ -235,17 +309,25 @@ test('録画 leaves out the time the program was held: its frames keep the sweep
     await web.waitIdle(page, count, 60000);
     const [download] = await Promise.all([
       page.waitForEvent('download'),
-      page.evaluate(() => { window.stopMs = performance.now(); document.getElementById('record').click(); }),
+      page.evaluate(() => {
+        window.stopMs = performance.now();
+        document.getElementById('record').click();
+      }),
     ]);
-    const { stopMs, hold } = await page.evaluate(() => ({ stopMs: window.stopMs, hold: window.kiseki.holdChanges.map((c) => c.ms) }));
+    const { stopMs, hold } = await page.evaluate(() => ({
+      stopMs: window.stopMs,
+      hold: window.kiseki.holdChanges.map((c) => c.ms),
+    }));
     assert.equal(hold.length, 2);
     const heldMs = hold[1] - hold[0];
     assert.ok(heldMs >= 1500, `held ${heldMs} ms`);
     const frames = await decodeInBrowser(page, fs.readFileSync(await download.path()), 'image/gif');
     const total = frames.reduce((sum, frame) => sum + frame.ms, 0);
     const longest = Math.max(...frames.map((frame) => frame.ms));
-    assert.ok(Math.abs(total - (stopMs - startMs - heldMs)) <= 30,
-              `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms of which ${heldMs} ms held`);
+    assert.ok(
+      Math.abs(total - (stopMs - startMs - heldMs)) <= 30,
+      `the delays add up to ${total} ms, recorded for ${stopMs - startMs} ms of which ${heldMs} ms held`,
+    );
     assert.ok(longest < 200, `a frame of ${longest} ms: the held time went into it`);
     sameRgb(frames[frames.length - 1].rgb, play(['1', '5', 'ENTER']).picture, 'the last frame');
     assert.deepEqual(errors, []);
@@ -261,7 +343,8 @@ function watchWorkers() {
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     postMessage(message, transfer) {
-      const bytes = (message.opaque ? message.opaque.byteLength : 0) + (message.seeThrough ? message.seeThrough.byteLength : 0);
+      const bytes =
+        (message.opaque ? message.opaque.byteLength : 0) + (message.seeThrough ? message.seeThrough.byteLength : 0);
       window.posted.push({ step: message.step, bytes });
       super.postMessage(message, transfer);
     }
@@ -288,7 +371,10 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
     assert.ok(blocks.length >= 2, `${blocks.length} blocks handed on before the stop`);
     assert.equal(blocks[0].bytes, 640 * 400, 'the first block is the whole picture');
     for (const [k, block] of blocks.slice(1).entries())
-      assert.ok(block.bytes < 640 * 400 / 4, `block ${k + 2} holds ${block.bytes} bytes, not just the rectangle that changed`);
+      assert.ok(
+        block.bytes < (640 * 400) / 4,
+        `block ${k + 2} holds ${block.bytes} bytes, not just the rectangle that changed`,
+      );
     assert.ok(!whileRecording.some((message) => message.step === 'end'));
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
@@ -296,13 +382,16 @@ test('録画 hands each block to its worker as the frame settles, never a whole 
     // The images settle two frames behind (the one shown may still grow
     // longer): the stop hands on the last two, every other went before it.
     const atStop = (await page.evaluate(() => window.posted.slice())).slice(whileRecording.length);
-    assert.deepEqual(atStop.map((message) => message.step), ['block', 'block', 'end']);
+    assert.deepEqual(
+      atStop.map((message) => message.step),
+      ['block', 'block', 'end'],
+    );
     assert.equal(blocks.length + 2, frames.length, 'a block for each image of the file');
     const shown = withoutRepeats(frames.map((frame) => frame.rgb));
     const all = withoutRepeats(play(['1', ...keys]).frames);
     const lesson = play(['1']).picture;
     const expected = all.slice(all.findIndex((rgb) => rgb.equals(lesson)));
-    assert.equal(shown.length, expected.length, 'the frames kiseki-play presents from the lesson\'s picture on');
+    assert.equal(shown.length, expected.length, "the frames kiseki-play presents from the lesson's picture on");
     shown.forEach((rgb, k) => sameRgb(rgb, expected[k], `frame ${k + 1}`));
     assert.equal(await page.textContent('#export-status'), `保存しました: ${download.suggestedFilename()}`);
     assert.deepEqual(errors, []);
@@ -319,11 +408,13 @@ test('a reload while 録画 runs asks first and offers to save the recording', a
     let dialogs = [];
     page.on('dialog', async (dialog) => {
       dialogs.push(dialog.type());
-      await dialog.dismiss();  // stays on the page
+      await dialog.dismiss(); // stays on the page
     });
     // (Chromium runs no beforeunload for Playwright's page.close; a reload, as
     // the teacher's F5, does.)
-    await page.evaluate(() => { location.reload(); });
+    await page.evaluate(() => {
+      location.reload();
+    });
     await page.waitForFunction(() => document.getElementById('export-status').textContent !== '録画中');
     assert.deepEqual(dialogs, ['beforeunload']);
     assert.equal(await page.textContent('#export-status'), '録画中: 録画 を押すと保存します');
@@ -334,7 +425,12 @@ test('a reload while 録画 runs asks first and offers to save the recording', a
 
     // Once it is saved, nothing is left to lose: the page reloads unasked.
     dialogs = [];
-    await Promise.all([page.waitForEvent('load'), page.evaluate(() => { location.reload(); })]);
+    await Promise.all([
+      page.waitForEvent('load'),
+      page.evaluate(() => {
+        location.reload();
+      }),
+    ]);
     await web.waitIdle(page);
     assert.deepEqual(dialogs, []);
     assert.deepEqual(errors, []);
@@ -348,7 +444,11 @@ test('印刷 prints the picture alone, in the print palette', async () => {
   try {
     const keys = ['3', 'UP', 'RIGHT'];
     await web.typeKeys(page, keys);
-    await page.evaluate(() => { window.print = () => { window.printed = true; }; });
+    await page.evaluate(() => {
+      window.print = () => {
+        window.printed = true;
+      };
+    });
     await page.click('#print');
     assert.equal(await page.evaluate(() => window.printed), true);
     await page.emulateMedia({ media: 'print' });
@@ -369,8 +469,25 @@ test('印刷 prints the picture alone, in the print palette', async () => {
 });
 
 test('the page with its encoder stays within 300 KB gzipped', () => {
-  const files = ['index.html', 'page.css', 'page.js', 'export.js', 'gif_worker.js', 'gifenc.esm.js', 'kiseki.js', 'kiseki.wasm'];
-  const total = files.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(web.webDir, name)), { level: 9 }).length, 0);
+  const files = [
+    'index.html',
+    'page.css',
+    'layout.js',
+    'bridge.js',
+    'hold.js',
+    'input.js',
+    'offline.js',
+    'page.js',
+    'export.js',
+    'gif_worker.js',
+    'gifenc.esm.js',
+    'kiseki.js',
+    'kiseki.wasm',
+  ];
+  const total = files.reduce(
+    (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(web.webDir, name)), { level: 9 }).length,
+    0,
+  );
   assert.ok(total <= 300 * 1024, `${total} bytes gzipped`);
 });
 

@@ -23,10 +23,14 @@ async function openHoldPage({ reducedMotion = 'no-preference', query = 'time=0' 
       const original = window[name];
       window[name] = function (callback, ...rest) {
         if (typeof callback !== 'function') return original.call(this, callback, ...rest);
-        return original.call(this, function (...args) {
-          ++window.pageTurns;
-          return callback.apply(this, args);
-        }, ...rest);
+        return original.call(
+          this,
+          function (...args) {
+            ++window.pageTurns;
+            return callback.apply(this, args);
+          },
+          ...rest,
+        );
       };
     }
   });
@@ -60,7 +64,12 @@ async function holdFor(page, ms) {
 // `holdAfterFrames` frames of it when given.
 async function pointSweep(page, holdAfterFrames = null) {
   await web.typeKeys(page, ['1', '5']);
-  const start = await page.evaluate(() => ({ ms: performance.now(), count: window.kiseki.idleCount, frames: window.kiseki.frames, push: window.kiseki.push(13) }));
+  const start = await page.evaluate(() => ({
+    ms: performance.now(),
+    count: window.kiseki.idleCount,
+    frames: window.kiseki.frames,
+    push: window.kiseki.push(13),
+  }));
   let hold = null;
   if (holdAfterFrames !== null) {
     await page.waitForFunction((n) => window.kiseki.frames >= n, start.frames + holdAfterFrames);
@@ -73,9 +82,13 @@ async function pointSweep(page, holdAfterFrames = null) {
 
 // The character screen's rows in the live region, and kiseki-play's for the keys.
 const liveRows = (page) => page.locator('#texts p').allTextContents();
-const playRows = (keys) => web.play(keys).state.text.map((row) => row.trim()).filter((row) => row !== '');
+const playRows = (keys) =>
+  web
+    .play(keys)
+    .state.text.map((row) => row.trim())
+    .filter((row) => row !== '');
 
-test('held at the menu and mid-sweep for a second, the run ends as kiseki-play\'s, the held time not counted', async (t) => {
+test("held at the menu and mid-sweep for a second, the run ends as kiseki-play's, the held time not counted", async (t) => {
   const { context, page, errors } = await openHoldPage();
   try {
     const unheld = await pointSweep(page);
@@ -97,7 +110,7 @@ test('held at the menu and mid-sweep for a second, the run ends as kiseki-play\'
     assert.equal(await page.textContent('#hold'), '一時停止');
     assert.equal(await page.isVisible('#hold-status'), false);
     await web.assertSameAsPlay(page, ['1', '5', 'ENTER', '9', '1'], 'the lesson after the key that waited');
-    await web.typeKeys(page, ['1', '9']);  // the end confirmation, the menu
+    await web.typeKeys(page, ['1', '9']); // the end confirmation, the menu
 
     const held = await pointSweep(page, 60);
     const keys = ['1', '5', 'ENTER', '9', '1', '1', '9', '1', '5', 'ENTER'];
@@ -106,8 +119,13 @@ test('held at the menu and mid-sweep for a second, the run ends as kiseki-play\'
     // From the end of the hold to the sweep's end: what was left of it unheld.
     const left = whole - (held.hold.from - held.startMs);
     const after = held.endMs - held.hold.to;
-    t.diagnostic(`after the hold ${after.toFixed(1)} ms, left unheld ${left.toFixed(1)} ms: ${((after / left - 1) * 100).toFixed(2)} % off`);
-    assert.ok(Math.abs(after / left - 1) <= 0.02, `${after.toFixed(1)} ms after the hold, ${left.toFixed(1)} ms left of the unheld sweep (${whole.toFixed(1)} ms)`);
+    t.diagnostic(
+      `after the hold ${after.toFixed(1)} ms, left unheld ${left.toFixed(1)} ms: ${((after / left - 1) * 100).toFixed(2)} % off`,
+    );
+    assert.ok(
+      Math.abs(after / left - 1) <= 0.02,
+      `${after.toFixed(1)} ms after the hold, ${left.toFixed(1)} ms left of the unheld sweep (${whole.toFixed(1)} ms)`,
+    );
     assert.ok(held.hold.to - held.hold.from >= 1000, 'held for a second');
     const announced = await page.evaluate(() => window.kiseki.words.announcements.map((a) => a.text));
     assert.ok(announced.includes('一時停止しました。') && announced.includes('再開しました。'), announced.join(' / '));
@@ -124,7 +142,12 @@ test('コマ送り from a hold mid-sweep: N steps, N dots, each one presented pi
     const start = await page.evaluate(() => ({ frames: window.kiseki.frames, push: window.kiseki.push(13) }));
     await page.waitForFunction((n) => window.kiseki.frames >= n, start.frames + 30);
     await pressHoldKey(page, 'F7');
-    const shown = () => page.evaluate(() => ({ frames: window.kiseki.frames, statements: window.kiseki.statements, dots: window.kiseki.words.facts.done }));
+    const shown = () =>
+      page.evaluate(() => ({
+        frames: window.kiseki.frames,
+        statements: window.kiseki.statements,
+        dots: window.kiseki.words.facts.done,
+      }));
     assert.equal(await page.getAttribute('#step', 'aria-disabled'), 'false');
     let before = await shown();
     let picture = await web.canvasRgb(page);
@@ -141,7 +164,14 @@ test('コマ送り from a hold mid-sweep: N steps, N dots, each one presented pi
         await pressHoldKey(page, 'F8', 2);
         last = await page.evaluate(() => window.kiseki.holdChanges.slice(-2));
       }
-      assert.deepEqual(last.map((c) => [c.held, c.why]), [[false, 2], [true, 2]], `step ${k + 1}: going on for a step, held after it`);
+      assert.deepEqual(
+        last.map((c) => [c.held, c.why]),
+        [
+          [false, 2],
+          [true, 2],
+        ],
+        `step ${k + 1}: going on for a step, held after it`,
+      );
       const now = await shown();
       assert.equal(now.frames, before.frames + 1, `step ${k + 1}: one presented picture`);
       assert.equal(now.dots, before.dots + 1, `step ${k + 1}: one dot more`);
@@ -188,7 +218,7 @@ test('コマ送り in a lesson: one pass of its key loop; with no key waiting th
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction((n) => window.kiseki.holdChanges.length > n, before);
     assert.equal(await page.evaluate(() => window.kiseki.held), true);
-    await web.assertSameAsPlay(page, ['1', 'DOWN'], 'held after the key\'s pass');
+    await web.assertSameAsPlay(page, ['1', 'DOWN'], "held after the key's pass");
     // Two keys typed while held: one pass takes the first and drains the other.
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
@@ -209,12 +239,17 @@ function watchPictures() {
   window.shownPictures = [];
   const present = window.kiseki.present;
   window.kiseki.present = (indices, rects, statements) => {
-    let a = 0x811c9dc5, b = 0;
+    let a = 0x811c9dc5,
+      b = 0;
     for (let k = 0; k < indices.length; ++k) {
       a = Math.imul(a ^ indices[k], 16777619);
       b = (Math.imul(b, 31) + indices[k] + k) | 0;
     }
-    window.shownPictures.push({ hash: `${a >>> 0}:${b >>> 0}`, showing: window.kiseki.showings, sweep: window.kiseki.showAgainOffered });
+    window.shownPictures.push({
+      hash: `${a >>> 0}:${b >>> 0}`,
+      showing: window.kiseki.showings,
+      sweep: window.kiseki.showAgainOffered,
+    });
     present(indices, rects, statements);
   };
 }
@@ -288,13 +323,21 @@ test('under reduced motion a sweep starts held at its first frame, 再開 focuse
     const before = await holdChanges(page);
     await page.keyboard.press('Enter');
     await page.waitForFunction((n) => window.kiseki.holdChanges.length > n && window.kiseki.held, before);
-    const heldAt = await page.evaluate(() => ({ why: window.kiseki.holdChanges.at(-1).why, focused: document.activeElement.id, dots: window.kiseki.words.facts.done, label: document.getElementById('hold').textContent }));
+    const heldAt = await page.evaluate(() => ({
+      why: window.kiseki.holdChanges.at(-1).why,
+      focused: document.activeElement.id,
+      dots: window.kiseki.words.facts.done,
+      label: document.getElementById('hold').textContent,
+    }));
     assert.deepEqual(heldAt, { why: 1, focused: 'hold', dots: 1, label: '再開' });
     const picture = await web.canvasRgb(page);
     await page.waitForTimeout(1000);
     assert.equal(web.difference(await web.canvasRgb(page), picture).count, 0, 'the first frame held');
     const { violations } = await new AxeBuilder({ page }).analyze();
-    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+    assert.deepEqual(
+      violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+      [],
+    );
 
     // Enter on the focused 再開 runs it; the keys go to the program again after it.
     let count = await page.evaluate(() => window.kiseki.idleCount);
@@ -330,10 +373,16 @@ test('without reduced motion a sweep runs at once; axe-core finds no violation w
         assert.equal(await page.evaluate(() => window.kiseki.holdChanges.length), 0, 'held without being asked');
         await pressHoldKey(page, 'F7');
         const names = await page.locator('#hold-tools').getByRole('button').allTextContents();
-        assert.deepEqual(names, lang === 'en' ? ['Resume', 'Step', 'Show again'] : ['再開', 'コマ送り', 'もう一度見る']);
+        assert.deepEqual(
+          names,
+          lang === 'en' ? ['Resume', 'Step', 'Show again'] : ['再開', 'コマ送り', 'もう一度見る'],
+        );
         assert.equal(await page.textContent('#hold-status'), lang === 'en' ? 'Paused' : '一時停止中');
         const { violations } = await new AxeBuilder({ page }).analyze();
-        assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+        assert.deepEqual(
+          violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+          [],
+        );
         assert.deepEqual(errors, []);
       } finally {
         await context.close();
@@ -355,18 +404,27 @@ function rowCells(row) {
 
 // 一時停止中 stands over the picture: at every moment a run may be held, on a
 // phone's small picture as on a desktop's, it covers none of the program's texts.
-test('一時停止中 covers none of the program\'s texts, on a phone, a tablet and a desktop', async (t) => {
+test("一時停止中 covers none of the program's texts, on a phone, a tablet and a desktop", async (t) => {
   const moments = [
     ['the menu', []],
     ['the point-and-line lesson', ['3']],
     ['the end question over it', ['1']],
     ['the line lesson', ['9', '2']],
     ['the point lesson', ['1', '9', '1']],
-    ['its demonstration\'s instruction', ['5']],
+    ["its demonstration's instruction", ['5']],
   ];
-  for (const [width, height, lang] of [[360, 640, 'ja'], [360, 640, 'en'], [820, 1180, 'ja'], [1400, 1000, 'ja']]) {
+  for (const [width, height, lang] of [
+    [360, 640, 'ja'],
+    [360, 640, 'en'],
+    [820, 1180, 'ja'],
+    [1400, 1000, 'ja'],
+  ]) {
     await t.test(`${width} x ${height}, ${lang}`, async () => {
-      const context = await shared.browser.newContext({ viewport: { width, height }, hasTouch: width < 1000, deviceScaleFactor: 2 });
+      const context = await shared.browser.newContext({
+        viewport: { width, height },
+        hasTouch: width < 1000,
+        deviceScaleFactor: 2,
+      });
       try {
         const { page, errors } = await web.openPage(context, shared.server.url, `time=0&lang=${lang}`);
         const typed = [];
@@ -398,20 +456,25 @@ test('一時停止中 covers none of the program\'s texts, on a phone, a tablet 
   }
 });
 
-test('the hold\'s keys reach neither the browser nor the program; Tab reaches the hold\'s buttons', async () => {
+test("the hold's keys reach neither the browser nor the program; Tab reaches the hold's buttons", async () => {
   const { context, page, errors } = await openHoldPage();
   try {
     // Each pressed twice: the program is held and goes on again (F8 and F9
     // have nothing to act on at the menu).
-    const kept = await page.evaluate(() => ['F7', 'F7', 'Pause', 'Pause', 'F8', 'F9'].map((key) => {
-      const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true });
-      document.getElementById('screen').dispatchEvent(event);
-      return event.defaultPrevented;
-    }));
+    const kept = await page.evaluate(() =>
+      ['F7', 'F7', 'Pause', 'Pause', 'F8', 'F9'].map((key) => {
+        const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true });
+        document.getElementById('screen').dispatchEvent(event);
+        return event.defaultPrevented;
+      }),
+    );
     assert.deepEqual(kept, [true, true, true, true, true, true]);
     await page.waitForTimeout(300);
-    assert.deepEqual(await page.evaluate(() => ({ keys: window.kiseki.keys, held: window.kiseki.held })), { keys: [], held: false });
-    await web.assertSameAsPlay(page, [], 'the menu after the hold\'s keys');
+    assert.deepEqual(await page.evaluate(() => ({ keys: window.kiseki.keys, held: window.kiseki.held })), {
+      keys: [],
+      held: false,
+    });
+    await web.assertSameAsPlay(page, [], "the menu after the hold's keys");
 
     const reached = [];
     for (let k = 0; k < 30 && reached.length < 3; ++k) {
@@ -425,7 +488,10 @@ test('the hold\'s keys reach neither the browser nor the program; Tab reaches th
     const n = await holdChanges(page);
     await page.keyboard.press('Enter');
     await page.waitForFunction((m) => window.kiseki.holdChanges.length > m, n);
-    assert.deepEqual(await page.evaluate(() => ({ held: window.kiseki.held, focused: document.activeElement.id })), { held: true, focused: 'hold' });
+    assert.deepEqual(await page.evaluate(() => ({ held: window.kiseki.held, focused: document.activeElement.id })), {
+      held: true,
+      focused: 'hold',
+    });
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

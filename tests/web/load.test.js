@@ -14,7 +14,7 @@ const web = require('./support.js');
 const shared = web.sharedServerAndBrowser();
 
 // The sum of every layout shift the page made by itself from the start until the
-// program waits for its first key, the page's script held back by `delayMs`: more
+// program waits for its first key, the page's scripts after its layout held back by `delayMs`: more
 // than the cumulative layout shift, which takes the worst window of shifts only.
 async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, delayMs) {
   const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
@@ -28,7 +28,7 @@ async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, de
         }
       }).observe({ type: 'layout-shift', buffered: true });
     });
-    await page.route('**/page.js', async (route) => {
+    await page.route(/\/(bridge|hold|input|offline|page)\.js$/, async (route) => {
       await new Promise((resolve) => setTimeout(resolve, delayMs));
       await route.continue();
     });
@@ -47,7 +47,7 @@ async function layoutShiftWhileLoading({ width, height, ratio, lang = 'ja' }, de
   }
 }
 
-test('the layout is fixed before the first paint, however late the page\'s script comes', async (t) => {
+test("the layout is fixed before the first paint, however late the page's script comes", async (t) => {
   const viewports = [
     { name: 'desktop', width: 1350, height: 940, ratio: 1 },
     { name: 'desktop at ratio 2', width: 1400, height: 1000, ratio: 2 },
@@ -71,16 +71,40 @@ test('the layout is fixed before the first paint, however late the page\'s scrip
 
 // The clock values an address may give: those kiseki-play takes for --time are
 // the clock; any other is noted above the picture and the page keeps its own clock.
-test('?time= takes what kiseki-play\'s --time takes and notes anything else', async (t) => {
-  const values = ['7', '-3', '.5', '1.', '2.5e3', '1e+2', 'abc', 'Infinity', '', 'NaN', '1e400', '1e-400', '0x10', '1e', ' 7', '+5'];
+test("?time= takes what kiseki-play's --time takes and notes anything else", async (t) => {
+  const values = [
+    '7',
+    '-3',
+    '.5',
+    '1.',
+    '2.5e3',
+    '1e+2',
+    'abc',
+    'Infinity',
+    '',
+    'NaN',
+    '1e400',
+    '1e-400',
+    '0x10',
+    '1e',
+    ' 7',
+    '+5',
+  ];
   for (const value of values) {
     await t.test(JSON.stringify(value), async () => {
       const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-time-'));
       const played = spawnSync(web.playPath, ['--time', value, '--out', out], { encoding: 'utf8' });
       fs.rmSync(out, { recursive: true, force: true });
-      assert.ok(played.status === 0 || played.status === 64, `kiseki-play --time ${JSON.stringify(value)}: ${played.status} ${played.stderr}`);
+      assert.ok(
+        played.status === 0 || played.status === 64,
+        `kiseki-play --time ${JSON.stringify(value)}: ${played.status} ${played.stderr}`,
+      );
       const taken = played.status === 0;
-      const { page, errors } = await web.openPage(shared.browser, shared.server.url, `time=${encodeURIComponent(value)}`);
+      const { page, errors } = await web.openPage(
+        shared.browser,
+        shared.server.url,
+        `time=${encodeURIComponent(value)}`,
+      );
       try {
         const seen = await page.evaluate(() => {
           const note = document.getElementById('note');
@@ -89,7 +113,9 @@ test('?time= takes what kiseki-play\'s --time takes and notes anything else', as
             clock: window.kiseki.clockValue(),
             ownClock: now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000,
             note: note && !note.hidden ? note.textContent : null,
-            noteAbovePicture: note ? note.getBoundingClientRect().bottom <= document.getElementById('screen').getBoundingClientRect().top : false,
+            noteAbovePicture: note
+              ? note.getBoundingClientRect().bottom <= document.getElementById('screen').getBoundingClientRect().top
+              : false,
           };
         });
         if (taken) {
@@ -102,7 +128,10 @@ test('?time= takes what kiseki-play\'s --time takes and notes anything else', as
           assert.ok(seen.noteAbovePicture, 'the note is not above the picture');
           // The page's own clock, as without ?time (a day's seconds apart at midnight).
           const apart = Math.abs(seen.clock - seen.ownClock);
-          assert.ok(Number.isFinite(seen.clock) && Math.min(apart, 86400 - apart) < 5, `clock ${seen.clock}, the time of day ${seen.ownClock}`);
+          assert.ok(
+            Number.isFinite(seen.clock) && Math.min(apart, 86400 - apart) < 5,
+            `clock ${seen.clock}, the time of day ${seen.ownClock}`,
+          );
         }
         assert.deepEqual(errors, []);
       } finally {
@@ -114,7 +143,9 @@ test('?time= takes what kiseki-play\'s --time takes and notes anything else', as
 
 test('the page is valid HTML and describes itself as the app does', async () => {
   const checker = path.join(__dirname, 'node_modules/vnu-jar/build/dist/vnu.jar');
-  const checked = spawnSync('java', ['-jar', checker, '--format', 'json', path.join(web.webDir, 'index.html')], { encoding: 'utf8' });
+  const checked = spawnSync('java', ['-jar', checker, '--format', 'json', path.join(web.webDir, 'index.html')], {
+    encoding: 'utf8',
+  });
   assert.notEqual(checked.status, null, `java did not run: ${checked.error}`);
   const messages = JSON.parse(checked.stderr).messages.map((m) => `${m.type} at line ${m.lastLine}: ${m.message}`);
   assert.deepEqual(messages, []);

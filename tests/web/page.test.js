@@ -8,7 +8,6 @@ const web = require('./support.js');
 
 const shared = web.sharedServerAndBrowser();
 
-
 test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
   const cases = [
     { name: 'menu', keys: [] },
@@ -41,7 +40,11 @@ test('the keypad leads through the point lesson into its demonstration and the e
     await web.clickKeypad(page, ['5']);
     await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5'], 'the demonstration asks for a key');
     await web.clickKeypad(page, ['Enter']);
-    await web.assertSameAsPlay(page, ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5', 'ENTER'], 'the end confirmation after the sweep');
+    await web.assertSameAsPlay(
+      page,
+      ['1', 'DOWN', 'DOWN', 'ENTER', 'UP', '5', 'ENTER'],
+      'the end confirmation after the sweep',
+    );
     // The keypad leaves the focus on the canvas, so the keyboard still reaches the program.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await web.clickKeypad(page, ['9']);
@@ -52,15 +55,15 @@ test('the keypad leads through the point lesson into its demonstration and the e
   }
 });
 
-test('the end confirmation\'s 1 ends the program and the page says so', async () => {
+test("the end confirmation's 1 ends the program and the page says so", async () => {
   const { page } = await web.openPage(shared.browser, shared.server.url);
   try {
     await web.typeKeys(page, ['2']);
-    await page.keyboard.press('1');  // leaves the lesson for the end confirmation
+    await page.keyboard.press('1'); // leaves the lesson for the end confirmation
     await page.waitForFunction(() => window.kiseki.idle);
     await page.keyboard.press('1');
     await page.waitForFunction(() => window.kiseki.outcome !== null);
-    assert.equal(await page.evaluate(() => window.kiseki.outcome), 0);  // Outcome::Ended
+    assert.equal(await page.evaluate(() => window.kiseki.outcome), 0); // Outcome::Ended
     assert.equal(await page.isVisible('#ended'), true);
     assert.equal(await page.isVisible('#fatal'), false);
   } finally {
@@ -78,7 +81,8 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
           const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true });
           document.getElementById('screen').dispatchEvent(event);
           return event.defaultPrevented;
-        }));
+        }),
+      );
       assert.deepEqual(prevented, [true, true, true, true, true]);
       // A browser shortcut is left to the shared.browser.
       const shortcut = await page.evaluate(() => {
@@ -101,64 +105,86 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
     // Phones, upright and on their side.
     // The hold's buttons share エンター's row here: no row of their own.
     { width: 360, height: 640, ratio: 2, scale: 1 },
-    { width: 360, height: 640, ratio: 3, css: 352 },  // 1x: 213 of 352
-    { width: 390, height: 844, ratio: 1, css: 382 },  // 1x does not fit
+    { width: 360, height: 640, ratio: 3, css: 352 }, // 1x: 213 of 352
+    { width: 390, height: 844, ratio: 1, css: 382 }, // 1x does not fit
     { width: 390, height: 844, ratio: 2, scale: 1 },
-    { width: 390, height: 844, ratio: 3, css: 382 },  // 1x: 213 of 382
-    { width: 844, height: 390, ratio: 2, css: 528, beside: true },  // 1x: 320; the hold's buttons under the picture
-    { width: 844, height: 390, ratio: 3, scale: 2, beside: true },  // below: 1
-    { width: 932, height: 430, ratio: 2, scale: 2, beside: true },  // below: 1
-    { width: 932, height: 430, ratio: 3, scale: 3, beside: true },  // below: 2
+    { width: 390, height: 844, ratio: 3, css: 382 }, // 1x: 213 of 382
+    { width: 844, height: 390, ratio: 2, css: 528, beside: true }, // 1x: 320; the hold's buttons under the picture
+    { width: 844, height: 390, ratio: 3, scale: 2, beside: true }, // below: 1
+    { width: 932, height: 430, ratio: 2, scale: 2, beside: true }, // below: 1
+    { width: 932, height: 430, ratio: 3, scale: 3, beside: true }, // below: 2
     // Tablets and desktops.
     { width: 768, height: 1024, ratio: 1, scale: 1 },
     { width: 768, height: 1024, ratio: 2, scale: 2 },
     { width: 820, height: 1180, ratio: 2, scale: 2 },
     { width: 1180, height: 820, ratio: 2, scale: 3 },
-    { width: 1024, height: 768, ratio: 1, css: 1016 },  // 1x: 640 of 1016
-    { width: 1024, height: 768, ratio: 2, scale: 3 },  // beside: 2
-    { width: 1366, height: 768, ratio: 1, css: 1090, beside: true },  // below, the tools take two rows: 1017.6
+    { width: 1024, height: 768, ratio: 1, css: 1016 }, // 1x: 640 of 1016
+    { width: 1024, height: 768, ratio: 2, scale: 3 }, // beside: 2
+    { width: 1366, height: 768, ratio: 1, css: 1090, beside: true }, // below, the tools take two rows: 1017.6
     { width: 1366, height: 768, ratio: 2, scale: 3 },
     { width: 1920, height: 1080, ratio: 1, scale: 2 },
-    { width: 1920, height: 1080, ratio: 2, scale: 5, beside: true },  // below, the hold's buttons take a second row: 4
+    { width: 1920, height: 1080, ratio: 2, scale: 5, beside: true }, // below, the hold's buttons take a second row: 4
     { width: 1400, height: 1000, ratio: 1, scale: 2 },
     { width: 2000, height: 1400, ratio: 1, scale: 3 },
-    { width: 2000, height: 1100, ratio: 1, css: 1632 },  // 2x: 1280 of 1992
+    { width: 2000, height: 1100, ratio: 1, css: 1632 }, // 2x: 1280 of 1992
     { width: 1000, height: 800, ratio: 1.5, scale: 2 },
     // Too small for the picture at 1 pixel a pixel: smaller, all of it shown.
-    { width: 500, height: 400, ratio: 1, css: 224, beside: true },  // below: 172.8
+    { width: 500, height: 400, ratio: 1, css: 224, beside: true }, // below: 172.8
   ];
   for (const { width, height, ratio, scale, css, beside = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
       const page = await shared.browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       try {
         await page.goto(`${shared.server.url}?time=0`);
-        await web.waitIdle(page);  // the pace buttons are there
+        await web.waitIdle(page); // the pace buttons are there
         const layout = await page.evaluate(() => {
           const box = (id) => {
             const r = document.getElementById(id).getBoundingClientRect();
             return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
           };
           return {
-            canvas: box('screen'), keypad: box('keypad'), toolbar: box('toolbar'),
+            canvas: box('screen'),
+            keypad: box('keypad'),
+            toolbar: box('toolbar'),
             kind: document.getElementById('screen').dataset.scale,
-            scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+            scrolls:
+              document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
           };
         });
         if (css === undefined) {
           // In device pixels; layout keeps CSS sizes to 1/64 of a pixel.
           assert.equal(layout.kind, 'whole');
-          assert.ok(Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`);
-          assert.ok(Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+          assert.ok(
+            Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1,
+            `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`,
+          );
+          assert.ok(
+            Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1,
+            `canvas ${layout.canvas.height} CSS pixels high`,
+          );
         } else {
           assert.equal(layout.kind, 'fractional');
-          assert.ok(Math.abs(layout.canvas.width - css) < 0.1, `canvas ${layout.canvas.width} CSS pixels wide, expected ${css}`);
-          assert.ok(Math.abs(layout.canvas.height - (css * 400) / 640) < 0.1, `canvas ${layout.canvas.height} CSS pixels high`);
+          assert.ok(
+            Math.abs(layout.canvas.width - css) < 0.1,
+            `canvas ${layout.canvas.width} CSS pixels wide, expected ${css}`,
+          );
+          assert.ok(
+            Math.abs(layout.canvas.height - (css * 400) / 640) < 0.1,
+            `canvas ${layout.canvas.height} CSS pixels high`,
+          );
         }
-        assert.equal(layout.keypad.left >= layout.canvas.right, beside, `keypad beside the canvas: ${!beside} expected ${beside}`);
+        assert.equal(
+          layout.keypad.left >= layout.canvas.right,
+          beside,
+          `keypad beside the canvas: ${!beside} expected ${beside}`,
+        );
         assert.equal(layout.scrolls, false);
         for (const part of ['canvas', 'keypad', 'toolbar']) {
           const r = layout[part];
-          assert.ok(r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height, `${part} ${JSON.stringify(r)} outside ${width} x ${height}`);
+          assert.ok(
+            r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height,
+            `${part} ${JSON.stringify(r)} outside ${width} x ${height}`,
+          );
         }
       } finally {
         await page.close();
@@ -175,19 +201,26 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
 // seven rows of targets and the speed's name, and has seven already; the
 // picture at 568 px leaves 27 px under it, less than a target needs; so the
 // hold's row under the picture costs 52 px of its height there.
-test('the picture\'s width on phones, upright and on their side', async (t) => {
+test("the picture's width on phones, upright and on their side", async (t) => {
   const phones = [
     { width: 360, height: 640, touch: true, css: 245.8, whole: false, holdAfterEnter: true },
     { width: 360, height: 640, touch: false, css: 320, whole: true, holdAfterEnter: true },
     { width: 844, height: 390, touch: true, css: 452.5, whole: false, holdAfterEnter: false },
     { width: 844, height: 390, touch: false, css: 528, whole: false, holdAfterEnter: false },
   ];
-  const cases = [...phones.map((phone) => ({ ...phone, lang: 'ja' })),
-                 // The English words are longer; upright they still share the rows.
-                 ...phones.filter((phone) => phone.width === 360).map((phone) => ({ ...phone, lang: 'en' }))];
+  const cases = [
+    ...phones.map((phone) => ({ ...phone, lang: 'ja' })),
+    // The English words are longer; upright they still share the rows.
+    ...phones.filter((phone) => phone.width === 360).map((phone) => ({ ...phone, lang: 'en' })),
+  ];
   for (const { width, height, touch, css, whole, holdAfterEnter, lang } of cases) {
     await t.test(`${width} x ${height}, ${touch ? 'touch' : 'no touch'}, ${lang}`, async () => {
-      const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, hasTouch: touch, isMobile: touch });
+      const context = await shared.browser.newContext({
+        viewport: { width, height },
+        deviceScaleFactor: 2,
+        hasTouch: touch,
+        isMobile: touch,
+      });
       try {
         const page = await context.newPage();
         await page.goto(`${shared.server.url}?time=5&lang=${lang}`);
@@ -220,15 +253,75 @@ test('a fatal runtime fault shows its report in the page', async () => {
   const page = await shared.browser.newPage();
   try {
     // The page loads the faulting program in place of the lessons.
-    await page.route('**/kiseki.js', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }));
-    await page.route('**/fault-probe.wasm', (route) => route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }));
+    await page.route('**/kiseki.js', (route) =>
+      route.fulfill({ path: `${web.webDir}/probe/fault-probe.js`, contentType: 'text/javascript' }),
+    );
+    await page.route('**/fault-probe.wasm', (route) =>
+      route.fulfill({ path: `${web.webDir}/probe/fault-probe.wasm`, contentType: 'application/wasm' }),
+    );
     await page.goto(`${shared.server.url}?time=0`);
     await page.waitForFunction(() => window.kiseki.outcome !== null);
-    assert.equal(await page.evaluate(() => window.kiseki.outcome), 3);  // Outcome::Fatal
+    assert.equal(await page.evaluate(() => window.kiseki.outcome), 3); // Outcome::Fatal
     assert.equal(await page.isVisible('#fatal'), true);
     assert.equal(await page.textContent('#fatal-report'), '続行不可能なエラーが発生しました KISEKI.BAS [1100行]');
     assert.match(await page.textContent('#fatal-details'), /array DA: index 31 is outside 0 to 30/);
     assert.equal(await page.isVisible('#ended'), false);
+  } finally {
+    await page.close();
+  }
+});
+
+// The numbers the host and the page exchange come from the program's own
+// table: it names every control and pointer kind the page sends and every wait
+// kind, hold reason and keypad screen the page is told, each group's numbers
+// apart from one another and from the answer for none; and the page acts on
+// them (the keypad's labels at the menu and in a lesson, a hold by F7).
+test("the program's table names every number the page exchanges, and the page acts by it", async () => {
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
+  try {
+    const { numbers, names } = await page.evaluate(() => ({
+      numbers: window.kiseki.numbers,
+      names: window.kiseki.exchangedNames,
+    }));
+    assert.ok(Number.isInteger(numbers.nothing));
+    for (const [group, expected] of Object.entries(names)) {
+      assert.deepEqual(Object.keys(numbers[group]).sort(), [...expected].sort(), `the names of ${group}`);
+      const values = Object.values(numbers[group]);
+      assert.ok(values.every(Number.isInteger), `${group}: whole numbers`);
+      assert.equal(new Set(values).size, values.length, `${group}: every number once`);
+      if (group === 'controls' || group === 'pointerKinds')
+        assert.ok(!values.includes(numbers.nothing), `${group}: none apart`);
+    }
+    assert.equal(await page.evaluate(() => window.kiseki.screen), 'menu');
+    assert.equal(await page.textContent('#keypad [data-key="51"] .does'), '点と直線');
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => window.kiseki.held);
+    assert.equal(await page.evaluate(() => window.kiseki.holdChanges.at(-1).why), numbers.holdReasons.teacher);
+    await page.keyboard.press('F7');
+    await page.waitForFunction(() => !window.kiseki.held);
+    // The menu's third item: the point-and-line lesson.
+    const count = await page.evaluate(() => window.kiseki.idleCount);
+    await page.evaluate(() => window.kiseki.push(51));
+    await web.waitIdle(page, count);
+    assert.equal(await page.evaluate(() => window.kiseki.screen), 'pointLineFigure');
+    assert.equal(await page.textContent('#fatal-report'), '');
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a program whose table lacks a name the page exchanges is reported as a fault', async () => {
+  const { page, errors } = await web.openPage(shared.browser, shared.server.url);
+  try {
+    await page.evaluate(() => {
+      const controls = { ...window.kiseki.numbers.controls };
+      delete controls.step;
+      window.kiseki.setNumbers({ ...window.kiseki.numbers, controls });
+    });
+    assert.equal(await page.isVisible('#fatal'), true);
+    assert.match(await page.textContent('#fatal-details'), /controls\.step/);
+    assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }

@@ -70,7 +70,7 @@ for (const run of RUNS) {
   });
 }
 
-test('a record\'s link opens at its picture from the offline copy', async () => {
+test("a record's link opens at its picture from the offline copy", async () => {
   const keys = ['1', '5', 'ENTER', 'UP', 'UP'];
   const original = playRun(['--time', '0', ...keys]);
   const context = await shared.browser.newContext({ viewport: { width: 1400, height: 1000 } });
@@ -81,7 +81,9 @@ test('a record\'s link opens at its picture from the offline copy', async () => 
     await page.evaluate(async () => {
       const worker = (await navigator.serviceWorker.ready).active;
       if (worker.state !== 'activated')
-        await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+        await new Promise((resolve) =>
+          worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()),
+        );
     });
     await context.setOffline(true);
     shared.server.setDown(true);
@@ -115,7 +117,12 @@ test('a record the page cannot use is noted above the menu', async () => {
     try {
       const note = await page.evaluate(() => {
         const element = document.getElementById('note');
-        return { hidden: element.hidden, text: element.textContent, above: element.getBoundingClientRect().bottom <= document.getElementById('screen').getBoundingClientRect().top };
+        return {
+          hidden: element.hidden,
+          text: element.textContent,
+          above:
+            element.getBoundingClientRect().bottom <= document.getElementById('screen').getBoundingClientRect().top,
+        };
       });
       assert.equal(note.hidden, false, `${bad.what}: no note`);
       assert.ok(note.above, `${bad.what}: the note is not above the picture`);
@@ -138,8 +145,14 @@ async function readQr(page) {
     const rgba = qr.getContext('2d').getImageData(0, 0, qr.width, qr.height).data;
     let text = '';
     for (const byte of rgba) text += String.fromCharCode(byte);
-    return { width: qr.width, height: qr.height, cssWidth: qr.getBoundingClientRect().width, modules: Number(qr.dataset.modules),
-             ratio: window.devicePixelRatio, rgba: btoa(text) };
+    return {
+      width: qr.width,
+      height: qr.height,
+      cssWidth: qr.getBoundingClientRect().width,
+      modules: Number(qr.dataset.modules),
+      ratio: window.devicePixelRatio,
+      rgba: btoa(text),
+    };
   });
   return { ...drawn, rgba: new Uint8ClampedArray(Buffer.from(drawn.rgba, 'base64')) };
 }
@@ -183,12 +196,17 @@ test('共有: the link of the run so far, its QR code and the code to embed it',
     const devicePx = qr.width / side;
     for (let y = 0; y < qr.height; ++y)
       for (let x = 0; x < qr.width; ++x) {
-        const inZone = x < 4 * devicePx || y < 4 * devicePx || x >= qr.width - 4 * devicePx || y >= qr.height - 4 * devicePx;
+        const inZone =
+          x < 4 * devicePx || y < 4 * devicePx || x >= qr.width - 4 * devicePx || y >= qr.height - 4 * devicePx;
         if (inZone) assert.equal(qr.rgba[4 * (y * qr.width + x)], 255, `the quiet zone is dark at ${x}, ${y}`);
       }
 
     const axe = await new AxeBuilder({ page }).analyze();
-    assert.deepEqual(axe.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], 'axe-core with the panel open');
+    assert.deepEqual(
+      axe.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`),
+      [],
+      'axe-core with the panel open',
+    );
 
     // Its buttons: at least 44 x 44, labelled.
     for (const id of ['share-copy', 'share-close']) {
@@ -209,7 +227,12 @@ test('共有: the link of the run so far, its QR code and the code to embed it',
 
     // The link, pasted into the same tab, opens at the same picture.
     const loads = await page.evaluate(() => performance.timeOrigin);
-    await page.evaluate((hash) => { location.hash = hash; }, link.slice(link.indexOf('#')));
+    await page.evaluate(
+      (hash) => {
+        location.hash = hash;
+      },
+      link.slice(link.indexOf('#')),
+    );
     await page.waitForFunction((before) => performance.timeOrigin !== before, loads);
     await web.waitIdle(page);
     await assertCanvasIs(page, expected.picture, 'the shared link');
@@ -226,8 +249,10 @@ test('embedded in a page of another origin: the picture, the keypad and 共有',
   try {
     assert.notEqual(new URL(host.url).origin, new URL(shared.server.url).origin);
     const source = `${shared.server.url}?time=0#r=${original.record}&embed`;
-    fs.writeFileSync(path.join(hostDir, 'index.html'),
-                     `<!DOCTYPE html><title>school</title><iframe src="${source.replace(/&/g, '&amp;')}" width="680" height="600"></iframe>\n`);
+    fs.writeFileSync(
+      path.join(hostDir, 'index.html'),
+      `<!DOCTYPE html><title>school</title><iframe src="${source.replace(/&/g, '&amp;')}" width="680" height="600"></iframe>\n`,
+    );
     const page = await shared.browser.newPage({ viewport: { width: 1000, height: 800 } });
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -238,9 +263,14 @@ test('embedded in a page of another origin: the picture, the keypad and 共有',
     await assertCanvasIs(frame, original.picture, 'the embedded record');
     const shown = await frame.evaluate(() => {
       const visible = (element) => element !== null && element.getClientRects().length > 0;
-      return { picture: visible(document.getElementById('screen')), keypad: visible(document.getElementById('keypad')),
-               share: visible(document.getElementById('share')),
-               others: [...document.querySelectorAll('#toolbar button')].filter((b) => b.id !== 'share' && visible(b)).map((b) => b.textContent) };
+      return {
+        picture: visible(document.getElementById('screen')),
+        keypad: visible(document.getElementById('keypad')),
+        share: visible(document.getElementById('share')),
+        others: [...document.querySelectorAll('#toolbar button')]
+          .filter((b) => b.id !== 'share' && visible(b))
+          .map((b) => b.textContent),
+      };
     });
     assert.deepEqual(shown, { picture: true, keypad: true, share: true, others: [] });
     // The keypad answers inside the frame.
@@ -270,7 +300,7 @@ test('a link taken during a demonstration goes on with it at its pace', async ()
     await page.close();
   }
   const record = link.slice(link.indexOf('#r=') + 3);
-  const expected = playRun(['--replay', record]);  // runs on to the next wait
+  const expected = playRun(['--replay', record]); // runs on to the next wait
   const opened = await shared.browser.newPage({ viewport: { width: 1400, height: 1000 } });
   try {
     await opened.goto(link);
@@ -279,7 +309,10 @@ test('a link taken during a demonstration goes on with it at its pace', async ()
     const first = await opened.evaluate(() => ({ idle: window.kiseki.idle, frames: window.kiseki.frames }));
     assert.equal(first.idle, false, 'the demonstration did not go on');
     await web.waitIdle(opened);
-    const last = await opened.evaluate(() => ({ frames: window.kiseki.frames, note: document.getElementById('note').hidden }));
+    const last = await opened.evaluate(() => ({
+      frames: window.kiseki.frames,
+      note: document.getElementById('note').hidden,
+    }));
     assert.ok(last.frames > first.frames + 10, `only ${last.frames - first.frames} frames after the first`);
     assert.equal(last.note, true);
     await assertCanvasIs(opened, expected.picture, 'the demonstration carried on');

@@ -27,7 +27,8 @@ async function storm(page) {
       new Promise((resolve) => {
         const names = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'];
         const canvas = document.getElementById('screen');
-        let burst = 0, longest = 0;
+        let burst = 0,
+          longest = 0;
         const timer = setInterval(() => {
           for (let k = 0; k < 100; ++k) {
             const key = names[(burst * 100 + k) % names.length];
@@ -56,7 +57,9 @@ async function answer(page, key) {
   const frames = await page.evaluate(() => window.kiseki.frames);
   const sentMs = await page.evaluate((name) => {
     const now = performance.now();
-    document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+    document
+      .getElementById('screen')
+      .dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
     return now;
   }, key);
   await page.waitForFunction((n) => window.kiseki.frames > n, frames, { timeout: 5000 });
@@ -90,9 +93,9 @@ test('10,000 keys in a second after the program has ended', async () => {
   const cdp = await page.context().newCDPSession(page);
   try {
     await web.typeKeys(page, ['2']);
-    await page.keyboard.press('1');  // the end confirmation
+    await page.keyboard.press('1'); // the end confirmation
     await page.waitForFunction(() => window.kiseki.idle);
-    await page.keyboard.press('1');  // the end
+    await page.keyboard.press('1'); // the end
     await page.waitForFunction(() => window.kiseki.outcome !== null);
     const heapBefore = await heapUsed(cdp);
     // Nobody takes keys any more: the queue is all there is to fill.

@@ -18,8 +18,12 @@ const playPath = process.env.KISEKI_PLAY || path.join(root, 'build/release/src/h
 const chromiumPath = process.env.KISEKI_CHROMIUM || '/usr/bin/chromium';
 
 const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves a site folder (default: the build folder) on a free port of the
@@ -40,14 +44,23 @@ async function startServer(dir = webDir) {
       return;
     }
     // No caching: a test that puts a new build in the folder gets it at once.
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    setDown: (value) => { down = value; },
-    close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
+    setDown: (value) => {
+      down = value;
+    },
+    close: () =>
+      new Promise((r) => {
+        server.close(r);
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -69,10 +82,19 @@ async function openPage(browserOrContext, url, query = 'time=0') {
 // Waits until the program waits for a key with its picture shown, for the first
 // time after `count` such waits.
 async function waitIdle(page, count = 0, timeout = 20000) {
-  await page.waitForFunction((n) => window.kiseki && window.kiseki.idle && window.kiseki.idleCount > n, count, { timeout });
+  await page.waitForFunction((n) => window.kiseki && window.kiseki.idle && window.kiseki.idleCount > n, count, {
+    timeout,
+  });
 }
 
-const PAGE_KEYS = { ENTER: 'Enter', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', SPACE: ' ' };
+const PAGE_KEYS = {
+  ENTER: 'Enter',
+  UP: 'ArrowUp',
+  DOWN: 'ArrowDown',
+  LEFT: 'ArrowLeft',
+  RIGHT: 'ArrowRight',
+  SPACE: ' ',
+};
 
 // Types kiseki-play's KEY tokens on the page's keyboard, each once the program
 // waits for a key, as kiseki-play types them.
@@ -91,7 +113,10 @@ const KEYPAD_NAMES = { '←': '左', '↑': '上', '↓': '下', '→': '右', E
 async function clickKeypad(page, labels) {
   for (const label of labels) {
     const count = await page.evaluate(() => window.kiseki.idleCount);
-    await page.locator('#keypad').getByRole('button', { name: KEYPAD_NAMES[label] || label, exact: true }).click();
+    await page
+      .locator('#keypad')
+      .getByRole('button', { name: KEYPAD_NAMES[label] || label, exact: true })
+      .click();
     await waitIdle(page, count);
   }
 }
@@ -133,7 +158,10 @@ function playRgb(keys, time = 0) {
 function readPng(bytes) {
   if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let offset = 8;
-  let width = 0, height = 0, depth = 0, type = 0;
+  let width = 0,
+    height = 0,
+    depth = 0,
+    type = 0;
   let palette = null;
   const data = [];
   while (offset < bytes.length) {
@@ -146,7 +174,8 @@ function readPng(bytes) {
       depth = body[8];
       type = body[9];
       const direct = (type === 2 || type === 6) && depth === 8;
-      if (!(direct || type === 3) || body[12] !== 0) throw new Error('only 8-bit RGB or RGBA and indexed PNGs are read');
+      if (!(direct || type === 3) || body[12] !== 0)
+        throw new Error('only 8-bit RGB or RGBA and indexed PNGs are read');
     } else if (chunk === 'PLTE') {
       palette = body;
     } else if (chunk === 'IDAT') {
@@ -157,7 +186,7 @@ function readPng(bytes) {
   const raw = zlib.inflateSync(Buffer.concat(data));
   const bitsPerPixel = type === 2 ? 24 : type === 6 ? 32 : depth;
   const stride = Math.ceil((width * bitsPerPixel) / 8);
-  const step = Math.max(1, bitsPerPixel >> 3);  // bytes to the left neighbour for the filters
+  const step = Math.max(1, bitsPerPixel >> 3); // bytes to the left neighbour for the filters
   const lines = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
@@ -171,7 +200,10 @@ function readPng(bytes) {
       else if (filter === 2) value += b;
       else if (filter === 3) value += (a + b) >> 1;
       else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const p = a + b - c,
+          pa = Math.abs(p - a),
+          pb = Math.abs(p - b),
+          pc = Math.abs(p - c);
         value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       } else if (filter !== 0) throw new Error(`PNG filter ${filter}`);
       lines[y * stride + x] = value & 0xff;
@@ -184,7 +216,8 @@ function readPng(bytes) {
     if (type === 6) {
       lines.copy(rgb, k * 3, k * 4, k * 4 + 3);
     } else {
-      const y = Math.floor(k / width), bit = (k % width) * depth;
+      const y = Math.floor(k / width),
+        bit = (k % width) * depth;
       const index = (lines[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
       palette.copy(rgb, k * 3, index * 3, index * 3 + 3);
       indices[k] = index;
@@ -195,7 +228,8 @@ function readPng(bytes) {
 
 // Where two RGB pictures of 640 x 400 differ: the count and the first place.
 function difference(actual, expected) {
-  let count = 0, first = null;
+  let count = 0,
+    first = null;
   for (let k = 0; k < expected.length; k += 3) {
     if (actual[k] !== expected[k] || actual[k + 1] !== expected[k + 1] || actual[k + 2] !== expected[k + 2]) {
       if (first === null) first = { x: (k / 3) % 640, y: Math.floor(k / 3 / 640) };
@@ -226,7 +260,28 @@ async function assertSameAsPlay(page, keys, what, time = 0) {
   const expected = playRgb(keys, time);
   assert.equal(expected.width, 640);
   const diff = difference(await canvasRgb(page), expected.rgb);
-  assert.equal(diff.count, 0, `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`);
+  assert.equal(
+    diff.count,
+    0,
+    `${what}: ${diff.count} pixels differ from kiseki-play ${keys.join(' ')}, first at ${JSON.stringify(diff.first)}`,
+  );
 }
 
-module.exports = { startServer, launch, sharedServerAndBrowser, assertSameAsPlay, openPage, waitIdle, typeKeys, clickKeypad, canvasRgb, play, playRgb, readPng, difference, webDir, playPath, chromiumPath };
+module.exports = {
+  startServer,
+  launch,
+  sharedServerAndBrowser,
+  assertSameAsPlay,
+  openPage,
+  waitIdle,
+  typeKeys,
+  clickKeypad,
+  canvasRgb,
+  play,
+  playRgb,
+  readPng,
+  difference,
+  webDir,
+  playPath,
+  chromiumPath,
+};

@@ -14,7 +14,11 @@ const web = require('./support.js');
 const shared = web.sharedServerAndBrowser();
 
 async function touchPage(width, height, ratio = 2, query = '') {
-  const context = await shared.browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: true });
+  const context = await shared.browser.newContext({
+    viewport: { width, height },
+    deviceScaleFactor: ratio,
+    hasTouch: true,
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -62,10 +66,15 @@ async function tapKeypad(page, key) {
 }
 
 const times = (key, n) => Array(n).fill(key);
-const around = (a, radius, degrees) => [a[0] + radius * Math.cos((degrees * Math.PI) / 180),
-                                        a[1] + radius * Math.sin((degrees * Math.PI) / 180)];
+const around = (a, radius, degrees) => [
+  a[0] + radius * Math.cos((degrees * Math.PI) / 180),
+  a[1] + radius * Math.sin((degrees * Math.PI) / 180),
+];
 
-for (const [width, height] of [[820, 1180], [1180, 820]]) {
+for (const [width, height] of [
+  [820, 1180],
+  [1180, 820],
+]) {
   test(`${width} x ${height}: the menu, each lesson and the end confirmation by touch alone`, async () => {
     const { context, page, cdp, errors } = await touchPage(width, height);
     try {
@@ -116,13 +125,20 @@ for (const [width, height] of [[820, 1180], [1180, 820]]) {
       await web.assertSameAsPlay(page, keys, 'the point-and-line lesson after two drags');
 
       // Nothing scrolled or zoomed the page meanwhile.
-      const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale,
-                                                 top: document.scrollingElement.scrollTop }));
+      const view = await page.evaluate(() => ({
+        x: scrollX,
+        y: scrollY,
+        scale: visualViewport.scale,
+        top: document.scrollingElement.scrollTop,
+      }));
       assert.deepEqual(view, { x: 0, y: 0, scale: 1, top: 0 });
 
       // "Ｙ＝１" ends the program.
       await tapKeypad(page, 49);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...(await onPage(page, 204, 376)), id: 1 }] });
+      await cdp.send('Input.dispatchTouchEvent', {
+        type: 'touchStart',
+        touchPoints: [{ ...(await onPage(page, 204, 376)), id: 1 }],
+      });
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       await page.waitForFunction(() => window.kiseki.outcome !== null);
       assert.equal(await page.evaluate(() => window.kiseki.outcome), 0);
@@ -133,13 +149,27 @@ for (const [width, height] of [[820, 1180], [1180, 820]]) {
   });
 }
 
-test('a second finger neither moves the point nor ends the first one\'s drag', async () => {
+test("a second finger neither moves the point nor ends the first one's drag", async () => {
   const { context, page, cdp } = await touchPage(820, 1180);
   try {
     const line = web.play(['2']).state.vars;
     await tap(page, cdp, 304, 120);
-    await touch(page, cdp, [[[50, line.CY]], [[50, line.CY], [400, 300]], [[120, line.CY], [500, 300]],
-                            [[200, line.CY], [500, 300]], []]);
+    await touch(page, cdp, [
+      [[50, line.CY]],
+      [
+        [50, line.CY],
+        [400, 300],
+      ],
+      [
+        [120, line.CY],
+        [500, 300],
+      ],
+      [
+        [200, line.CY],
+        [500, 300],
+      ],
+      [],
+    ]);
     await web.assertSameAsPlay(page, ['2', ...times('RIGHT', 75)], 'after the drag with two fingers');
   } finally {
     await context.close();
@@ -153,7 +183,12 @@ test('the canvas takes no browser gesture', async () => {
       const s = getComputedStyle(document.getElementById('screen'));
       const menu = new MouseEvent('contextmenu', { cancelable: true, bubbles: true });
       document.getElementById('screen').dispatchEvent(menu);
-      return { touchAction: s.touchAction, userSelect: s.userSelect, rendering: s.imageRendering, menu: menu.defaultPrevented };
+      return {
+        touchAction: s.touchAction,
+        userSelect: s.userSelect,
+        rendering: s.imageRendering,
+        menu: menu.defaultPrevented,
+      };
     });
     assert.deepEqual(style, { touchAction: 'none', userSelect: 'none', rendering: 'pixelated', menu: true });
     assert.equal(await page.isVisible('#touch-help'), true);
@@ -166,8 +201,14 @@ test('the canvas takes no browser gesture', async () => {
 test('the keypad says what its keys do on each screen, and a held button repeats', async () => {
   const { context, page, cdp } = await touchPage(820, 1180);
   try {
-    const labels = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#keypad button')]
-      .map((b) => [b.dataset.key, b.querySelector('.does')?.textContent ?? null]).filter(([, t]) => t)));
+    const labels = () =>
+      page.evaluate(() =>
+        Object.fromEntries(
+          [...document.querySelectorAll('#keypad button')]
+            .map((b) => [b.dataset.key, b.querySelector('.does')?.textContent ?? null])
+            .filter(([, t]) => t),
+        ),
+      );
     assert.deepEqual(await labels(), { 49: '点', 50: '直線', 51: '点と直線' });
     await tap(page, cdp, 304, 88);
     assert.deepEqual(await labels(), { 49: '終了', 53: 'デモ', 13: '跡' });
@@ -205,23 +246,54 @@ test('on a touch screen 全画面 keeps the keypad', async () => {
 // from every other.
 // In both languages: the English names are longer.
 // At 360 x 640 the hold's buttons stand after エンター.
-for (const [width, height, lang] of [[360, 640, 'ja'], [390, 844, 'ja'], [844, 390, 'ja'], [820, 1180, 'ja'], [1920, 1080, 'ja'],
-                                     [360, 640, 'en'], [390, 844, 'en'], [844, 390, 'en'], [820, 1180, 'en'], [1920, 1080, 'en']]) {
+for (const [width, height, lang] of [
+  [360, 640, 'ja'],
+  [390, 844, 'ja'],
+  [844, 390, 'ja'],
+  [820, 1180, 'ja'],
+  [1920, 1080, 'ja'],
+  [360, 640, 'en'],
+  [390, 844, 'en'],
+  [844, 390, 'en'],
+  [820, 1180, 'en'],
+  [1920, 1080, 'en'],
+]) {
   test(`${width} x ${height}, ${lang}: every target at least 44 x 44, 8 pixels apart`, async () => {
     const { context, page } = await touchPage(width, height, 2, `&lang=${lang}`);
     try {
-      const boxes = await page.evaluate(() => [...document.querySelectorAll('button')]
-        .filter((b) => b.offsetParent !== null)
-        .map((b) => { const r = b.getBoundingClientRect(); return { id: b.id, name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }));
+      const boxes = await page.evaluate(() =>
+        [...document.querySelectorAll('button')]
+          .filter((b) => b.offsetParent !== null)
+          .map((b) => {
+            const r = b.getBoundingClientRect();
+            return { id: b.id, name: b.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+          }),
+      );
       assert.ok(boxes.length >= 20, `${boxes.length} buttons`);
       const measured = new Set(boxes.map((b) => b.id));
-      for (const id of ['fullscreen', 'describe', 'sound', 'furigana', 'contrast', 'language', 'save-picture', 'record', 'print',
-                        'hold', 'step', 'show-again'])
+      for (const id of [
+        'fullscreen',
+        'describe',
+        'sound',
+        'furigana',
+        'contrast',
+        'language',
+        'save-picture',
+        'record',
+        'print',
+        'hold',
+        'step',
+        'show-again',
+      ])
         assert.ok(measured.has(id), `#${id} not shown, so not measured`);
-      let smallest = Infinity, nearest = Infinity;
+      let smallest = Infinity,
+        nearest = Infinity;
       for (const a of boxes) {
         smallest = Math.min(smallest, a.right - a.left, a.bottom - a.top);
-        assert.ok(a.right - a.left >= 44 && a.bottom - a.top >= 44, `${a.name}: ${a.right - a.left} x ${a.bottom - a.top}`);
+        assert.ok(
+          a.right - a.left >= 44 && a.bottom - a.top >= 44,
+          `${a.name}: ${a.right - a.left} x ${a.bottom - a.top}`,
+        );
         assert.ok(a.left >= 0 && a.top >= 0 && a.right <= width && a.bottom <= height, `${a.name} off the page`);
         for (const b of boxes) {
           if (a === b) continue;
@@ -230,7 +302,9 @@ for (const [width, height, lang] of [[360, 640, 'ja'], [390, 844, 'ja'], [844, 3
           assert.ok(gap >= 8 - 1 / 64, `${a.name} and ${b.name} ${gap} pixels apart`);
         }
       }
-      console.log(`# ${width} x ${height}, ${lang}: ${boxes.length} targets, the smallest side ${smallest} px, the nearest two ${nearest} px apart`);
+      console.log(
+        `# ${width} x ${height}, ${lang}: ${boxes.length} targets, the smallest side ${smallest} px, the nearest two ${nearest} px apart`,
+      );
     } finally {
       await context.close();
     }
@@ -240,14 +314,21 @@ for (const [width, height, lang] of [[360, 640, 'ja'], [390, 844, 'ja'], [844, 3
 // Among the keypad's keys the hold's buttons are still a group of their own,
 // with its name, and the Tab order is the one they have among the tools (the
 // keys and the export's buttons take no focus); axe-core finds no violation there.
-for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', 'Pause and step']]) {
+for (const [lang, groupName] of [
+  ['ja', '一時停止とコマ送り'],
+  ['en', 'Pause and step'],
+]) {
   test(`360 x 640, ${lang}: the hold's buttons after エンター keep their group, their names and their Tab order`, async () => {
     const { AxeBuilder } = require('@axe-core/playwright');
     const { context, page, errors } = await touchPage(360, 640, 2, `&lang=${lang}`);
     try {
-      assert.equal(await page.locator('#keypad #hold-tools').count(), 1, 'the hold\'s buttons are not among the keys');
+      assert.equal(await page.locator('#keypad #hold-tools').count(), 1, "the hold's buttons are not among the keys");
       const group = page.locator('#keypad').getByRole('group', { name: groupName, exact: true });
-      assert.deepEqual(await group.getByRole('button').evaluateAll((buttons) => buttons.map((b) => b.id)), ['hold', 'step', 'show-again']);
+      assert.deepEqual(await group.getByRole('button').evaluateAll((buttons) => buttons.map((b) => b.id)), [
+        'hold',
+        'step',
+        'show-again',
+      ]);
       // From the canvas, Tab by Tab to the last of the page's buttons.
       const tabOrder = async () => {
         await page.focus('#screen');
@@ -260,9 +341,9 @@ for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', '
       };
       const afterEnter = await tabOrder();
       assert.deepEqual(afterEnter.slice(-4), ['4×', 'hold', 'step', 'show-again']);
-      await page.evaluate(() => placeHoldTools('tools'));
+      await page.evaluate(() => window.pageLayout.placeHoldTools('tools'));
       assert.deepEqual(afterEnter, await tabOrder());
-      await page.evaluate(() => fit());
+      await page.evaluate(() => window.pageLayout.fit());
       // Among the keys, 一時停止 is still the hold's button, not a key.
       await page.locator('#hold').tap();
       await page.waitForFunction(() => window.kiseki.held);
@@ -271,7 +352,10 @@ for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', '
       await page.locator('#hold').tap();
       await page.waitForFunction(() => !window.kiseki.held);
       const { violations } = await new AxeBuilder({ page }).analyze();
-      assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+      assert.deepEqual(
+        violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+        [],
+      );
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -279,7 +363,7 @@ for (const [lang, groupName] of [['ja', '一時停止とコマ送り'], ['en', '
   });
 }
 
-test('the mouse\'s main button taps and drags as a finger does; the other buttons do nothing', async () => {
+test("the mouse's main button taps and drags as a finger does; the other buttons do nothing", async () => {
   const { page } = await web.openPage(shared.browser, shared.server.url);
   try {
     const line = web.play(['2']).state.vars;
@@ -292,7 +376,7 @@ test('the mouse\'s main button taps and drags as a finger does; the other button
     let p = await at(304, 120);
     await settle(() => page.mouse.click(p.x, p.y));
     p = await at(50, line.CY);
-    await page.mouse.move(p.x, p.y);  // no button held: nothing for the program
+    await page.mouse.move(p.x, p.y); // no button held: nothing for the program
     await settle(() => page.mouse.down());
     p = await at(150, line.CY);
     await settle(() => page.mouse.move(p.x, p.y));
@@ -307,7 +391,7 @@ test('the mouse\'s main button taps and drags as a finger does; the other button
   }
 });
 
-test('on a touch screen in English the help and the keypad\'s notes are English, and axe-core finds no violation', async () => {
+test("on a touch screen in English the help and the keypad's notes are English, and axe-core finds no violation", async () => {
   const { AxeBuilder } = require('@axe-core/playwright');
   const { context, page, errors } = await touchPage(820, 1180, 2, '&lang=en');
   try {
@@ -317,7 +401,10 @@ test('on a touch screen in English the help and the keypad\'s notes are English,
     await web.typeKeys(page, ['2']);
     assert.deepEqual((await page.locator('#keypad .does').allTextContents()).filter(Boolean), ['quit', 'demo', 'mark']);
     const { violations } = await new AxeBuilder({ page }).analyze();
-    assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+    assert.deepEqual(
+      violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+      [],
+    );
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -1,6 +1,9 @@
 // The host's imports: the C++ side of the browser host calls these. They hand
-// everything on to the page's `kiseki` object (web/page.js), which owns the
-// canvas, the key queue and the report element.
+// everything on to the page's `kiseki` object (web/bridge.js), which owns the
+// canvas and the queues of keys, pointer events and controls, and tells the
+// rest of the page what changed. The numbers that pass (controls, hold reasons,
+// pointer kinds, wait kinds, keypad screens) are page_numbers.h's; the page
+// reads them by name from the table that kiseki_open_exports hands it.
 mergeInto(LibraryManager.library, {
   kiseki_now_ms: function () {
     return performance.now();
@@ -15,23 +18,22 @@ mergeInto(LibraryManager.library, {
   },
 
   // Gives the browser its turn: the program resumes at the deadline (a
-  // performance.now() value, Infinity for none) or, as `until` says, earlier: 1
-  // at the next key, pointer event or control, 2 at the next control only.
+  // performance.now() value, Infinity for none) or, as `until` (a WaitKind)
+  // says, earlier: at the next key, pointer event or control, or at the next
+  // control only.
   kiseki_wait: function (deadlineMs, until) {
     return Asyncify.handleSleep(function (wakeUp) {
       kiseki.waitUntil(deadlineMs, until, wakeUp);
     });
   },
 
-  // The teacher's controls asked since the last call, one at a time (1 hold or
-  // go on, 2 step, 3 show the sweep again; -1 none).
+  // The teacher's controls asked since the last call, one at a time (a
+  // PageControl; kPageNothing for none).
   kiseki_take_control: function () {
     return kiseki.takeControl();
   },
 
-  // The program is held (1) or goes on (0); why: 0 the teacher asked, 1 held
-  // at a sweep's first frame for reduced motion, 2 a step's end (held) or a
-  // step's start (going on), 3 going on to show the sweep again.
+  // The program is held (1) or goes on (0), and why (a HoldReason).
   kiseki_set_held: function (held, why) {
     kiseki.setHeld(held !== 0, why);
   },
@@ -95,8 +97,10 @@ mergeInto(LibraryManager.library, {
 
   // What the page may ask of the program between its turns (web_host.cpp's
   // exports): 録画's start and stop, the shown picture's colour indices, and it as a PNG around a
-  // zlib stream of its scanlines that the page deflates.
+  // zlib stream of its scanlines that the page deflates; and first the table of
+  // the numbers the host and the page exchange.
   kiseki_open_exports: function () {
+    kiseki.setNumbers(JSON.parse(UTF8ToString(_kiseki_page_numbers())));
     const bytes = (at) => HEAPU8.slice(at, at + _kiseki_bytes_size());
     kiseki.module = {
       startRecording: () => _kiseki_recording_start(),
@@ -129,34 +133,32 @@ mergeInto(LibraryManager.library, {
 
   // The program's texts, one a line: text, readings, English (tab-separated).
   kiseki_set_program_texts: function (table) {
-    if (kiseki.words) kiseki.words.setProgramTexts(UTF8ToString(table));
+    kiseki.setProgramTexts(UTF8ToString(table));
   },
 
   // The palette of the page's contrast option.
   kiseki_set_contrast_palette: function (rgb, count) {
-    if (kiseki.words) kiseki.words.setContrastPalette(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count)));
+    kiseki.setContrastPalette(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + count)));
   },
 
   // What the picture shows in Japanese and English, and its facts as JSON.
   kiseki_set_words: function (ja, en, facts) {
-    if (kiseki.words) kiseki.words.setWords(UTF8ToString(ja), UTF8ToString(en), JSON.parse(UTF8ToString(facts)));
+    kiseki.setWords(UTF8ToString(ja), UTF8ToString(en), JSON.parse(UTF8ToString(facts)));
   },
 
-  // The canvas's next pointer event: its kind (0 press, 1 move, 2 lift, 3
-  // cancel; -1 none), with the pointer's id and its place in picture
-  // coordinates written as three doubles at `event`.
+  // The canvas's next pointer event: its kind (a PointerKind; kPageNothing for
+  // none), with the pointer's id and its place in picture coordinates written
+  // as three doubles at `event`.
   kiseki_take_pointer: function (event) {
     const next = kiseki.takePointer();
-    if (!next) return -1;
+    if (!next) return kiseki.numbers.nothing;
     HEAPF64[event >> 3] = next.id;
     HEAPF64[(event >> 3) + 1] = next.x;
     HEAPF64[(event >> 3) + 2] = next.y;
     return next.kind;
   },
 
-  // Where the program is (the pointer's screens: 0 none, 1 the menu, 2 to 4 a
-  // lesson's figure, 5 a demonstration's wait for a key, 6 the end
-  // confirmation), for the keypad's labels.
+  // Where the program is (a KeypadScreen), for the keypad's labels.
   kiseki_set_screen: function (screen) {
     kiseki.setScreen(screen);
   },

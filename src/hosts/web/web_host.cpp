@@ -8,6 +8,7 @@
 
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_format.h"
+#include "hosts/web/page_numbers.h"
 #include "hosts/words/description.h"
 #include "hosts/words/program_texts.h"
 #include "runtime/runtime.h"
@@ -50,23 +51,6 @@ namespace {
 // Without waits (a machine too slow for the pace) the browser still gets its turn
 // this often, so that the page keeps taking input and painting.
 constexpr double kLongestRun_s = 0.033;
-
-// What the page's kiseki_wait waits for besides its deadline.
-constexpr int kWaitDeadline = 0;
-constexpr int kWaitKeyOrControl = 1;
-constexpr int kWaitControl = 2;
-
-// The page's controls (kiseki.control in page.js).
-constexpr int kControlHold = 1;  // hold, or go on when held
-constexpr int kControlStep = 2;
-constexpr int kControlShowAgain = 3;
-
-// Why the page is told that the program is held, or goes on.
-constexpr int kHeldByUser = 0;
-constexpr int kHeldAtSweepStart = 1;
-constexpr int kHeldAfterStep = 2;
-constexpr int kGoingOnForStep = 2;
-constexpr int kGoingOnToShowAgain = 3;
 
 std::uint64_t g_statements = 0;
 WebHost* g_host = nullptr;  // the host the page's exports act on
@@ -134,13 +118,35 @@ std::string facts_json(const Facts& facts) {
   return json + "}";
 }
 
+// The keypad's labels for where the program is.
+KeypadScreen keypad_screen(PointerScreen screen) {
+  switch (screen) {
+    case PointerScreen::Menu:
+      return KeypadScreen::Menu;
+    case PointerScreen::PointFigure:
+      return KeypadScreen::PointFigure;
+    case PointerScreen::LineFigure:
+      return KeypadScreen::LineFigure;
+    case PointerScreen::PointLineFigure:
+      return KeypadScreen::PointLineFigure;
+    case PointerScreen::AnyKeyWait:
+      return KeypadScreen::AnyKeyWait;
+    case PointerScreen::EndConfirmation:
+      return KeypadScreen::EndConfirmation;
+    case PointerScreen::None:
+      break;
+  }
+  return KeypadScreen::None;
+}
+
 }  // namespace
 
 WebHost::WebHost() {
   g_host = this;
+  // First: the page reads every number that follows by the table it opens with.
+  kiseki_open_exports();
   kiseki_set_palette(kScreenPalette.data(), static_cast<int>(kScreenPalette.size()));
   kiseki_set_print_palette(kPrintPalette.data(), static_cast<int>(kPrintPalette.size()));
-  kiseki_open_exports();
   kiseki_set_contrast_palette(kHighContrastPalette.data(), static_cast<int>(kHighContrastPalette.size()));
   kiseki_set_program_texts(program_text_table().c_str());
   std::string names;
@@ -172,7 +178,8 @@ double WebHost::machine_s() const { return kiseki_now_ms() / 1000.0; }
 double WebHost::now_s() { return run_clock_.run_s(machine_s()); }
 
 void WebHost::yield_until(double deadline_s, WakeOn wake_on) {
-  kiseki_wait(deadline_s * 1000.0, wake_on == WakeOn::KeyOrDeadline ? kWaitKeyOrControl : kWaitDeadline);
+  kiseki_wait(deadline_s * 1000.0,
+              page_number(wake_on == WakeOn::KeyOrDeadline ? WaitKind::KeyOrControl : WaitKind::Deadline));
   last_yield_s_ = machine_s();
   presented_since_yield_ = false;
   take_controls();
@@ -185,24 +192,22 @@ void WebHost::sleep_until_s(double time_s) {
 }
 
 void WebHost::take_controls() {
-  for (int control = kiseki_take_control(); control >= 0; control = kiseki_take_control()) {
-    switch (control) {
-      case kControlHold:
+  for (int control = kiseki_take_control(); control != kPageNothing; control = kiseki_take_control()) {
+    switch (static_cast<PageControl>(control)) {
+      case PageControl::Hold:
         stepping_ = false;
         step_shown_ = false;
         sweep_held_ = false;
         hold_asked_ = !hold_asked_;
         break;
-      case kControlStep:
+      case PageControl::Step:
         // A step from a hold only; one asked while a step runs is dropped.
         if (!hold_asked_) break;
         stepping_ = true;
         hold_asked_ = false;
         break;
-      case kControlShowAgain:
+      case PageControl::ShowAgain:
         if (watch_.replay_record()) show_again_asked_ = true;
-        break;
-      default:
         break;
     }
   }
@@ -220,19 +225,23 @@ void WebHost::obey_controls() {
 
 void WebHost::stay_held() {
   run_clock_.hold(machine_s());
-  kiseki_set_held(1, step_shown_ ? kHeldAfterStep : sweep_held_ ? kHeldAtSweepStart : kHeldByUser);
+  kiseki_set_held(1, page_number(step_shown_   ? HoldReason::Step
+                                 : sweep_held_ ? HoldReason::SweepStart
+                                               : HoldReason::Teacher));
   step_shown_ = false;
   sweep_held_ = false;
   // One browser turn after another that only a control of the page ends: no
   // timer runs, keys and pointer events wait in the page's queues.
   while (hold_asked_ && !show_again_asked_) {
-    kiseki_wait(kForever, kWaitControl);
+    kiseki_wait(kForever, page_number(WaitKind::Control));
     take_controls();
   }
   run_clock_.release(machine_s());
   last_yield_s_ = machine_s();
   presented_since_yield_ = false;
-  kiseki_set_held(0, show_again_asked_ ? kGoingOnToShowAgain : stepping_ ? kGoingOnForStep : kHeldByUser);
+  kiseki_set_held(0, page_number(show_again_asked_ ? HoldReason::ShowAgain
+                                 : stepping_       ? HoldReason::Step
+                                                   : HoldReason::Teacher));
   if (show_again_asked_) obey_controls();
 }
 
@@ -278,26 +287,26 @@ Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statemen
 
 void WebHost::take_pointer() {
   if (!pointer_) return;
-  // Kind 0 press, 1 move, 2 lift, 3 cancel; then the pointer's id and its place.
+  // The event's kind; the pointer's id and its place in `event`.
   double event[3];
-  for (int kind = kiseki_take_pointer(event); kind >= 0; kind = kiseki_take_pointer(event)) {
+  for (int kind = kiseki_take_pointer(event); kind != kPageNothing; kind = kiseki_take_pointer(event)) {
     const auto id = static_cast<std::int64_t>(event[0]);
-    switch (kind) {
-      case 0:
+    switch (static_cast<PointerKind>(kind)) {
+      case PointerKind::Press:
         pointer_->press(id, event[1], event[2]);
         break;
-      case 1:
+      case PointerKind::Move:
         pointer_->move(id, event[1], event[2]);
         break;
-      case 2:
+      case PointerKind::Lift:
         pointer_->release(id, event[1], event[2]);
         break;
-      default:
+      case PointerKind::Cancel:
         pointer_->cancel(id);
         break;
     }
   }
-  const int screen = static_cast<int>(pointer_screen(runtime_->line()));
+  const int screen = page_number(keypad_screen(pointer_screen(runtime_->line())));
   if (screen != screen_shown_) {
     screen_shown_ = screen;
     kiseki_set_screen(screen);
@@ -417,6 +426,12 @@ std::vector<unsigned char> g_bytes;
 }
 
 extern "C" {
+// The numbers the page and the host exchange, by name (page_numbers.h).
+EMSCRIPTEN_KEEPALIVE const char* kiseki_page_numbers() {
+  static const std::string json = kiseki::page_numbers_json();
+  return json.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void kiseki_recording_start() {
   if (kiseki::g_host != nullptr) kiseki::g_host->start_recording();
 }

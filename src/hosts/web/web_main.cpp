@@ -1,4 +1,4 @@
-// kiseki in a web page: the program on the browser host. The page (web/page.js)
+// kiseki in a web page: the program on the browser host. The page (web/bridge.js)
 // provides the canvas, the keys and the clock.
 //
 // A page opened with a record in its address (web/share.js reads it) starts at
