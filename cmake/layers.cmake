@@ -46,15 +46,19 @@ kiseki_headers(kiseki_record_types runtime/run_record.h runtime/keyboard.h)
 kiseki_headers(kiseki_control_headers control NEEDS kiseki_runtime_headers)
 # What a host sees of control: the entry points it starts the program at.
 kiseki_headers(kiseki_entry_points control/entry_points.h)
+# The figure model, the one header of the lessons that the hosts may read, with
+# the figure's fixed values it hands on.
+kiseki_headers(kiseki_figure_model_headers lessons/figure_model.h control/figure_constants.h
+               NEEDS kiseki_runtime_headers)
 # The hosts' own folders and the parts they share.
 kiseki_headers(kiseki_pictures_headers hosts/pictures NEEDS kiseki_picture_types)
 kiseki_headers(kiseki_icon_headers hosts/icon NEEDS kiseki_picture_types)
 kiseki_headers(kiseki_pace hosts/pace NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_messages_headers hosts/messages)
-kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers)
-kiseki_headers(kiseki_pointer_headers hosts/pointer NEEDS kiseki_runtime_headers)
+kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers kiseki_figure_model_headers)
+kiseki_headers(kiseki_pointer_headers hosts/pointer NEEDS kiseki_runtime_headers kiseki_figure_model_headers)
 kiseki_headers(kiseki_replay_headers hosts/replay NEEDS kiseki_record_types)
-kiseki_headers(kiseki_demonstration_headers hosts/demonstration NEEDS kiseki_runtime_headers)
+kiseki_headers(kiseki_demonstration_headers hosts/demonstration NEEDS kiseki_runtime_headers kiseki_figure_model_headers)
 kiseki_headers(kiseki_headless_headers hosts/headless NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace kiseki_pointer_headers
                kiseki_demonstration_headers)

@@ -27,11 +27,12 @@ const KEYPAD_REPEAT_MS = 50;
 const KEYPAD_LABELS = {
   1: { 49: 'keyPoint', 50: 'keyLine', 51: 'keyBoth' },
   2: { 49: 'keyQuit', 53: 'keyDemo', 13: 'keyMark' },
-  3: { 49: 'keyQuit', 53: 'keyDemo', 13: 'keyMark' },
-  4: { 49: 'keyQuit', 53: 'keyDemo' },
-  5: { 13: 'keyStart' },
-  6: { 49: 'keyEnd', 57: 'keyMenu' },
+  3: { 13: 'keyStart' },
+  4: { 13: 'keyStart' },
+  5: { 49: 'keyEnd', 57: 'keyMenu' },
 };
+// The third lesson's figure leaves no trace marks.
+const POINT_AND_LINE_LABELS = { 49: 'keyQuit', 53: 'keyDemo' };
 
 const params = new URLSearchParams(location.search);
 const stage = document.getElementById('stage');
@@ -88,9 +89,9 @@ const kiseki = {
     return this.pointers.shift() || null;
   },
 
-  setScreen(screen) {
+  setScreen(screen, lesson) {
     this.screen = screen;
-    const labels = KEYPAD_LABELS[screen] || {};
+    const labels = (screen === 2 && lesson === 3 ? POINT_AND_LINE_LABELS : KEYPAD_LABELS[screen]) || {};
     for (const button of document.querySelectorAll('#keypad button[data-key]')) {
       const does = button.querySelector('.does');
       if (does) window.pageWords.show(does, labels[button.dataset.key]);

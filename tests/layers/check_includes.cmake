@@ -18,8 +18,9 @@
 # lessons. The pointer (src/hosts/pointer) and the sweep's watch
 # (src/hosts/demonstration), which the window and the page share, keep the
 # same rules but for their own folders: no window system, no browser, no
-# other host, nothing of control or the lessons. Every fault is listed; the
-# test fails if there is any.
+# other host, nothing of control or the lessons but the figure model
+# (lessons/figure_model.h and the fixed values it hands on). Every fault is
+# listed; the test fails if there is any.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(variable SOURCE_DIR CXX RUNTIME_INCLUDES CONTROL_INCLUDES LESSONS_INCLUDES POINTER_INCLUDES
@@ -43,6 +44,7 @@ set(above_runtime "control or the lessons@@(^|/)(control|lessons)/@@^${source_di
 set(above_control "the lessons@@(^|/)lessons/@@^${source_dir}/lessons/")
 set(pointer_outside_rules ${outside_rules})
 list(REMOVE_AT pointer_outside_rules -1)
+set(outside_rules_but_hosts ${pointer_outside_rules})
 list(APPEND pointer_outside_rules
      "another host@@(^|/)hosts/(headless|sdl|web|pictures|icon|pace)/@@^${source_dir}/hosts/(headless|sdl|web|pictures|icon|pace)/"
      "${above_runtime}")
@@ -53,8 +55,16 @@ set(faults)
 # header breaks, by its name as written (FOUND false) or its path (FOUND true);
 # one for each rule and place (the first header of libpng says it, not all five).
 set(reported)
+# The one header of the lessons that the hosts read, with what it includes of
+# control.
+set(figure_model_headers "(^|/)(lessons/figure_model|control/figure_constants)\\.h$")
 macro(check file where header found layer)
-  foreach(rule IN ITEMS ${ARGN})
+  set(rules_for_header ${ARGN})
+  if(("${layer}" STREQUAL "pointer" OR "${layer}" STREQUAL "demonstration") AND "${header}" MATCHES
+                                                                                 "${figure_model_headers}")
+    set(rules_for_header ${outside_rules_but_hosts})
+  endif()
+  foreach(rule IN ITEMS ${rules_for_header})
     string(REPLACE "@@" ";" rule_parts "${rule}")
     list(GET rule_parts 0 what)
     if(${found})

@@ -154,11 +154,11 @@ mergeInto(LibraryManager.library, {
     return next.kind;
   },
 
-  // Where the program is (the pointer's screens: 0 none, 1 the menu, 2 to 4 a
-  // lesson's figure, 5 a demonstration's wait for a key, 6 the end
-  // confirmation), for the keypad's labels.
-  kiseki_set_screen: function (screen) {
-    kiseki.setScreen(screen);
+  // Where the program is (the figure model's screens: 0 drawing, 1 the menu,
+  // 2 a lesson's figure, 3 a demonstration's wait for a key, 4 its sweep, 5 the
+  // end confirmation) and the lesson (1 to 3, 0 none), for the keypad's labels.
+  kiseki_set_screen: function (screen, lesson) {
+    kiseki.setScreen(screen, lesson);
   },
 
   // The record in the page's address (web/share.js), for the program to start

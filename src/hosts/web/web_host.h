@@ -115,7 +115,8 @@ class WebHost : public Host {
   std::optional<GifTimeline> recording_;
   std::string facts_;  // the facts last handed to the page, as JSON
   std::optional<PointerKeys> pointer_;
-  int screen_shown_ = -1;  // the PointerScreen last handed to the page
+  int screen_shown_ = -1;  // the figure model's screen last handed to the page
+  int lesson_shown_ = -1;  // and its lesson
   bool presented_since_yield_ = false;
 
   RunClock run_clock_;
