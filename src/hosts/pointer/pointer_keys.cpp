@@ -11,9 +11,7 @@ namespace kiseki {
 
 namespace {
 
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
-
+// The key of the text choice whose character cells the place lies in.
 std::optional<char> text_choice_at(const std::vector<TextChoice>& choices, PicturePlace place) {
   const int column = static_cast<int>(std::floor(place.x / kCellWidth));
   const int row = static_cast<int>(std::floor(place.y / kCellHeight));
