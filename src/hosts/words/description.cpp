@@ -111,10 +111,10 @@ void describe_lesson_figure(Description& out, const FigureModel& figure) {
       add(out,
           "点Ｐは x " + whole(at(figure.p).x) + "、y " + whole(at(figure.p).y) + " にあり、直線Ｌからの距離は " +
               whole(figure.line_distance) + " ピクセルです。点Ｐ’は直線Ｌの下の同じ距離、y " +
-              whole(2 * line_y(figure) - at(figure.p).y) + " にあります。",
+              whole(at(figure.p_mirror).y) + " にあります。",
           "Point P is at x " + whole(at(figure.p).x) + ", y " + whole(at(figure.p).y) + ", at a distance of " +
               whole(figure.line_distance) + " pixels from line L. Point P′ is the same distance below L, at y " +
-              whole(2 * line_y(figure) - at(figure.p).y) + ".");
+              whole(at(figure.p_mirror).y) + ".");
       describe_marks(out, figure);
       break;
     case 3:
