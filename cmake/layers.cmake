@@ -78,6 +78,13 @@ kiseki_system_headers(nlohmann-json NAMES "^nlohmann/" PATHS "/nlohmann/")
 kiseki_layer(runtime FOLDER runtime TARGETS kiseki_runtime)
 kiseki_layer(control FOLDER control SEES runtime TARGETS kiseki_control)
 kiseki_layer(lessons FOLDER lessons SEES control runtime TARGETS kiseki_lessons)
+# The figure model: the one header of the lessons that the host parts may read,
+# made of the lessons' variables by the lessons' own code (in kiseki_core), with
+# the figure's fixed values that control, the lessons and the model share.
+kiseki_layer(figure_constants FILES control/figure_constants.h
+             SEEN_BY control lessons figure_model core words pointer demonstration headless window web)
+kiseki_layer(figure_model FILES lessons/figure_model.h SEES runtime
+             SEEN_BY lessons core words pointer demonstration headless window web)
 kiseki_layer(core SEES control/entry_points.h runtime TARGETS kiseki_core LINKS kiseki_runtime)
 
 # The parts the hosts share, each without any window system or browser.
@@ -90,11 +97,11 @@ kiseki_layer(pictures FOLDER hosts/pictures SEES picture_plans messages runtime/
              TARGETS kiseki_pictures LINKS kiseki_picture_plans kiseki_messages ZLIB::ZLIB GIF::GIF Threads::Threads)
 kiseki_layer(icon FOLDER hosts/icon SEES runtime/screen.h TARGETS kiseki_icon)
 kiseki_layer(pace FOLDER hosts/pace SEES runtime)
-kiseki_layer(words FOLDER hosts/words SEES runtime TARGETS kiseki_words LINKS kiseki_runtime)
-kiseki_layer(pointer FOLDER hosts/pointer SEES runtime TARGETS kiseki_pointer LINKS kiseki_runtime)
+kiseki_layer(words FOLDER hosts/words SEES runtime TARGETS kiseki_words LINKS kiseki_core kiseki_runtime)
+kiseki_layer(pointer FOLDER hosts/pointer SEES runtime TARGETS kiseki_pointer LINKS kiseki_core kiseki_runtime)
 # A run's record and the key codes it names, all the replay text sees of the runtime.
 kiseki_layer(replay FOLDER hosts/replay SEES runtime/run_record.h runtime/keyboard.h TARGETS kiseki_replay)
-kiseki_layer(demonstration FOLDER hosts/demonstration SEES runtime TARGETS kiseki_demonstration LINKS kiseki_runtime)
+kiseki_layer(demonstration FOLDER hosts/demonstration SEES runtime TARGETS kiseki_demonstration LINKS kiseki_core kiseki_runtime)
 
 # The hosts: only the window includes SDL's and Xlib's headers, only the page
 # emscripten's.

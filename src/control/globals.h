@@ -4,6 +4,7 @@
 // names for different roles; each lesson says what they mean there.
 #include <string>
 
+#include "control/figure_constants.h"
 #include "runtime/module.h"
 
 namespace kiseki {
@@ -17,9 +18,6 @@ extern Sng BAI, CEK, ACT;  // in the variable table, used by no lesson
 // Loop-limit copies: each loop that redraws the trace marks copies its limit UU
 // into its own copy when it starts.
 extern Sng t0000, t0001, t0002, t0003;
-
-// The upper bound of DA and DB: room for 30 trace marks in elements 1 to 30.
-inline constexpr int kTraceMarkBound = 30;
 
 // The module record handed to the runtime at program start.
 extern const ModuleRecord PvMCB;

@@ -1,6 +1,7 @@
 // Program start, the menu and the end confirmation.
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 
@@ -16,7 +17,7 @@ void BAS_MAIN() {
 EntryPoint program_start() {
   PbSetMcbMain(PvMCB);
   PbSetMcb(PvMCB);
-  PbSetCurLineDbg(10);
+  PbSetCurLineDbg(program_line::kStart);
   PbCheckTrapMsg();
   PsDIM(DA, kTraceMarkBound);
   PsDIM(DB, kTraceMarkBound);
@@ -24,7 +25,7 @@ EntryPoint program_start() {
 }
 
 EntryPoint restart_point() {
-  PbSetCurLineDbg(100);
+  PbSetCurLineDbg(program_line::kMenu);
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
   PbCheckTrapMsg(); UU = 0;
@@ -45,7 +46,7 @@ EntryPoint restart_point() {
 // "4" is only shown: like every key that chooses nothing, it is discarded
 // together with all keys waiting behind it.
 EntryPoint menu_wait() {
-  PbSetCurLineDbg(200);
+  PbSetCurLineDbg(program_line::kMenuWait);
   wait_for_key();
   PbCheckTrapMsg(); if (A_str == "1") return point_lesson;
   PbCheckTrapMsg(); if (A_str == "2") return line_lesson;
@@ -57,7 +58,7 @@ EntryPoint menu_wait() {
 // Written over the lesson's picture, which stays around it. Keys that are neither
 // "1" nor "9" are passed over one by one, without a drain.
 EntryPoint end_confirmation() {
-  PbSetCurLineDbg(900);
+  PbSetCurLineDbg(program_line::kEndConfirmation);
   print_at(7, 23, "終了しますか。（Ｙ＝１，Ｎ＝９）         ", PrintEnd::KeepCursor);
   for (;;) {
     wait_for_key();

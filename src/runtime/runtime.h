@@ -81,6 +81,9 @@ class Runtime {
   const ModuleRecord* module() const { return module_; }
   // The line number last given to PbSetCurLineDbg: where in the program it runs.
   unsigned line() const { return line_; }
+  // The line number given before line() (0 before there was one): where the
+  // program came from. Giving the same number again does not change it.
+  unsigned previous_line() const { return previous_line_; }
   std::uint64_t statements() const { return detail::statements; }
   std::uint64_t frames() const { return frames_; }
   int missing_glyphs() const { return missing_glyphs_; }
@@ -129,7 +132,11 @@ class Runtime {
   }
   void end_pause() { pausing_ = false; }
   void set_module(const ModuleRecord& module) { module_ = &module; }
-  void set_line(unsigned line) { line_ = line; }
+  void set_line(unsigned line) {
+    if (line == line_) return;
+    previous_line_ = line_;
+    line_ = line;
+  }
   void set_colours(const int (&values)[4], unsigned mask);
   void count_missing(int glyphs) { missing_glyphs_ += glyphs; }
   Plane& plane() { return plane_; }
@@ -165,6 +172,7 @@ class Runtime {
   std::size_t forced_used_ = 0;
   const ModuleRecord* module_ = nullptr;
   unsigned line_ = 0;
+  unsigned previous_line_ = 0;
   int colours_[4] = {7, 0, 7, 0};
   // The picture of the last frame and where that frame changed it.
   Picture shown_{};

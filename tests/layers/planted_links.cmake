@@ -40,7 +40,7 @@ set(as_declared_says "")
 set(link_beyond_the_layer_layer "")
 set(link_beyond_the_layer_lists "${runtime_and_words}target_link_libraries(kiseki_words PRIVATE kiseki_control_headers)\n")
 set(link_beyond_the_layer_says
-    "kiseki_words links kiseki_control_headers, but its layer may link only: kiseki_words_headers kiseki_words kiseki_runtime")
+    "kiseki_words links kiseki_control_headers, but its layer may link only: kiseki_words_headers kiseki_words kiseki_core kiseki_runtime")
 
 set(link_a_sibling_layer "")
 set(link_a_sibling_lists "${runtime_and_words}add_library(kiseki_pointer INTERFACE)

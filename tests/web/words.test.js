@@ -97,6 +97,10 @@ test('a held arrow key is announced at most once a second, and once it settles',
       assert.ok(said[k].ms - said[k - 1].ms >= 999, `${said[k].ms - said[k - 1].ms} ms apart`);
     assert.ok(said.length <= Math.ceil((heldMs + 2000) / 1000), `${said.length} announcements`);
     assert.match(said[said.length - 1].text, new RegExp(`角度 ${moved} 度`));
+    // AP is named with the angle: it stays the same however P turns.
+    const ap = await page.evaluate(() => Math.round(window.kiseki.words.facts.ap));
+    assert.ok(ap >= 50, `AP ${ap}`);
+    assert.match(said[said.length - 1].text, new RegExp(`ＡＰ ${ap}、`));
   }));
 
 test('a trace mark is announced with its count, and 説明 reads the whole description', () =>

@@ -43,8 +43,10 @@ void expect_point_a(const Read& read) {
   const std::string at = "x " + whole(var(read, "CX")) + ", y " + whole(var(read, "CY"));
   expect_both(read, "x " + whole(var(read, "CX")) + "、y " + whole(var(read, "CY")), at);
 }
+// The angle as a turn shows it, 0 to 359: the lessons let I grow past 360.
 void expect_angle_and_radius(const Read& read) {
-  expect_both(read, "角度 " + whole(var(read, "I")) + " 度", "angle of " + whole(var(read, "I")) + " degrees");
+  const std::string angle = whole(std::fmod(var(read, "I"), 360));
+  expect_both(read, "角度 " + angle + " 度", "angle of " + angle + " degrees");
   expect_both(read, "ＡＰの距離 " + whole(var(read, "HAN")) + " ピクセル",
               "distance AP of " + whole(var(read, "HAN")) + " pixels");
 }
@@ -56,8 +58,23 @@ void expect_p_at(const Read& read, int lesson) {
   const std::string y = whole(at_set_up ? var(read, "CY") : var(read, "YY"));
   expect_both(read, "x " + x + "、y " + y, "at x " + x + ", y " + y);
 }
-void expect_marks(const Read& read) {
-  expect_both(read, "跡の印は " + whole(var(read, "UU")) + " 個", "Trace marks: " + whole(var(read, "UU")) + ".");
+// The count, and what the marks teach: each lies as far from A (point lesson)
+// or from L (line lesson) as P.
+void expect_marks(const Read& read, int lesson) {
+  const double marks = var(read, "UU");
+  expect_both(read, "跡の印は " + whole(marks) + " 個", "Trace marks: " + whole(marks) + ".");
+  const std::string d = whole(lesson == 1 ? var(read, "HAN") : var(read, "CYY") - var(read, "CY"));
+  const std::string from_ja = lesson == 1 ? "点Ａ" : "直線Ｌ", from_en = lesson == 1 ? "A" : "line L";
+  if (marks == 0) {
+    EXPECT_EQ(read.en.find("The mark lies"), std::string::npos) << read.en;
+    EXPECT_EQ(read.en.find("Every mark lies"), std::string::npos) << read.en;
+  } else if (marks == 1) {
+    expect_both(read, "印は" + from_ja + "から " + d + " ピクセルの距離",
+                "The mark lies " + d + " pixels from " + from_en);
+  } else {
+    expect_both(read, "どの印も" + from_ja + "から同じ距離、" + d + " ピクセル",
+                "Every mark lies at the same distance from " + from_en + ", " + d + " pixels.");
+  }
 }
 
 struct LessonCase {
@@ -82,7 +99,7 @@ TEST_P(LessonDescription, NamesTheLessonsValues) {
     expect_angle_and_radius(read);
     expect_p_at(read, c.lesson);
   }
-  if (c.lesson == 1) expect_marks(read);
+  if (c.lesson == 1) expect_marks(read, 1);
   if (c.lesson == 2) {
     const double d = var(read, "CYY") - var(read, "CY");
     expect_both(read, "y 250 ピクセル", "at y 250 pixels");
@@ -90,7 +107,7 @@ TEST_P(LessonDescription, NamesTheLessonsValues) {
                 "Point P is at x " + whole(var(read, "I")) + ", y " + whole(var(read, "CY")));
     expect_both(read, "直線Ｌからの距離は " + whole(d) + " ピクセル",
                 "distance of " + whole(d) + " pixels from line L");
-    expect_marks(read);
+    expect_marks(read, 2);
   }
   if (c.lesson == 3) {
     const double d = var(read, "CYY") - var(read, "DY");
@@ -162,7 +179,7 @@ TEST_P(DemonstrationDescription, ZeroAtItsWaitAndDoneAfterTheSweep) {
                 "distance of " + whole(d) + " pixels above and below it, at y " + whole(y) + " and y " +
                     whole(2 * var(done, "CYY") - y));
   }
-  if (c.lesson != '3') expect_marks(done);
+  if (c.lesson != '3') expect_marks(done, c.lesson - '0');
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DemonstrationDescription,
@@ -227,10 +244,10 @@ TEST(Description, ProgressGrowsDuringTheSweep) {
     std::vector<int> done;
     int total = 0;
     machine.host.on_frame = [&](const Picture&) {
-      const Facts facts = read_facts(view_of(machine.runtime));
-      if (facts.screen != Screen::Demonstration || facts.steps_done == 0) return;
-      done.push_back(facts.steps_done);
-      total = facts.steps_total;
+      const FigureModel figure = figure_model(machine.runtime);
+      if (figure.screen != FigureScreen::Sweep) return;
+      done.push_back(figure.steps_done);
+      total = figure.steps_total;
     };
     machine.run();
     ASSERT_FALSE(done.empty()) << lesson;
@@ -241,46 +258,23 @@ TEST(Description, ProgressGrowsDuringTheSweep) {
   }
 }
 
-TEST(Description, CircleAndParallelMeetTwiceOnceOrNever) {
-  struct Case {
-    PointXY centre;
-    double radius, y;
-    std::vector<double> xs;
-  };
-  const std::vector<Case> cases = {
-      {{300, 200}, 50, 170, {260, 340}},  // a chord: 30-40-50
-      {{300, 200}, 50, 150, {300}},       // touching: one place
-      {{300, 200}, 50, 140, {}},          // apart
-      {{80, 200}, 50, 170, {120}},        // x 40 lies left of L's end
-      {{300, 200}, std::nan(""), 170, {}},
-  };
-  for (const Case& c : cases) {
-    const auto places = circle_meets_horizontal(c.centre, c.radius, c.y);
-    ASSERT_EQ(places.size(), c.xs.size()) << c.centre.x << " " << c.radius << " " << c.y;
-    for (std::size_t k = 0; k < places.size(); ++k) {
-      EXPECT_NEAR(places[k].x, c.xs[k], 1e-9);
-      EXPECT_EQ(places[k].y, c.y);
-    }
-  }
-}
-
 // Whatever the variables hold, the description stays words: no screen it does
 // not know, no count or place beyond reason.
 TEST(Description, ABlankScreenAndValuesOutOfReason) {
-  ProgramView blank;
-  EXPECT_EQ(read_facts(blank).screen, Screen::Blank);
-  EXPECT_EQ(describe(blank).en, "The screen is blank.");
+  EXPECT_EQ(describe(FigureModel{}).en, "The screen is blank.");
 
-  ProgramView odd;
-  odd.rows[1] = "          点Ｐは，点Ａから常に一定の距離にあります。";
-  odd.values = {{"UU", 1e30F}, {"HAN", std::nanf("")}, {"CX", -1e38F}, {"I", 1e38F}};
-  const Facts facts = read_facts(odd);
-  EXPECT_EQ(facts.screen, Screen::Lesson);
-  EXPECT_EQ(facts.lesson, 1);
-  EXPECT_EQ(facts.marks, 30);
-  const Description words = describe(facts);
-  EXPECT_NE(words.en.find("Trace marks: 30."), std::string::npos) << words.en;
+  FigureModel odd;
+  odd.screen = FigureScreen::Lesson;
+  odd.lesson = LessonKind::Point;
+  odd.a = FigurePlace{-1e38, 200};
+  odd.p = FigurePlace{std::nan(""), 1e38};
+  odd.distance = std::nan("");
+  odd.marks = {{1e38, 0}, {0, 0}};
+  const Description words = describe(odd);
+  EXPECT_NE(words.en.find("Trace marks: 2."), std::string::npos) << words.en;
   EXPECT_NE(words.en.find("x ?"), std::string::npos) << words.en;
+  // Marks at no common distance from A: no claim that they share one.
+  EXPECT_EQ(words.en.find("same distance"), std::string::npos) << words.en;
 }
 
 }  // namespace

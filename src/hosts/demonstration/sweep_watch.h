@@ -1,7 +1,7 @@
 #pragma once
 // A demonstration's sweep as the hosts see it from outside the program: the
-// sweep is running when the program pauses in its delay loop on a
-// demonstration's line. At its first frame the watch keeps the run's record up
+// sweep is running when the figure model says so (the program pauses in a
+// demonstration's delay loop). At its first frame the watch keeps the run's record up
 // to the key that started it, so that a host can show the same sweep again on
 // the same figure (a new run, replaying that record at machine speed); the
 // record is forgotten once the run has left the demonstration and its end
@@ -11,9 +11,6 @@
 #include "runtime/runtime.h"
 
 namespace kiseki {
-
-// The program is in a demonstration (its wait for a key or its sweep).
-bool in_demonstration(unsigned line);
 
 class SweepWatch {
  public:

@@ -94,7 +94,7 @@ std::string state_json(const Runtime& runtime, bool ended, const std::optional<s
   state["text"] = std::move(text);
   state["colors"] = std::move(colours);
   state["replay"] = replay ? Json(*replay) : Json(nullptr);
-  const Description description = describe(view_of(runtime));
+  const Description description = describe(runtime);
   state["description"] = Json{{"ja", description.ja}, {"en", description.en}};
   return layout(state);
 }

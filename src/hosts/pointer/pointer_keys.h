@@ -1,31 +1,20 @@
 #pragma once
 // The pointer (a finger, a pen, the mouse's main button) as the keys the program
 // already reads. The hosts hand over pointer events in picture pixels (640 x 400,
-// through their own scale and letterbox); PointerKeys knows from the runtime
-// which screen the program shows and, on a lesson's figure, reads the lesson's
-// own values through the module's variable table. It types only when the
+// through their own scale and letterbox); PointerKeys reads the figure model:
+// the screen the program shows, what a tap on its text types and, on a
+// lesson's figure, the places of its moving points. It types only when the
 // program polls an empty keyboard, one key per poll, as a held key does: the
 // drain at the end of a pass never meets a backlog, so every picture is one that
 // keys alone could make.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "lessons/figure_model.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
-
-// Where the program is, as far as the pointer is concerned.
-enum class PointerScreen {
-  None,             // drawing, sweeping or setting up: no poll to answer
-  Menu,             // the menu wait
-  PointFigure,      // the point lesson's key loop
-  LineFigure,       // the line lesson's key loop
-  PointLineFigure,  // the point-and-line lesson's key loop
-  AnyKeyWait,       // a demonstration's wait for any key
-  EndConfirmation,  // the end confirmation's wait
-};
-
-PointerScreen pointer_screen(unsigned line);
 
 // A place on the picture, in picture pixels.
 struct PicturePlace {
@@ -70,14 +59,18 @@ class PointerKeys {
   };
   enum class Mover { P, Q };
 
-  std::optional<char> key_towards(PicturePlace place) const;
+  std::optional<char> key_towards(const FigureModel& figure, PicturePlace place) const;
   std::optional<char> tap_key(PicturePlace place) const;
-  bool near_moving_point(PicturePlace place) const;
+  bool near_moving_point(const FigureModel& figure, PicturePlace place) const;
+  // The program still shows the screen of the press.
+  bool same_screen(const FigureModel& figure) const { return figure.screen == screen_ && figure.lesson == lesson_; }
 
   const Runtime& runtime_;
   Phase phase_ = Phase::Idle;
   std::int64_t pointer_ = 0;
-  PointerScreen screen_ = PointerScreen::None;  // the screen at the press
+  FigureScreen screen_ = FigureScreen::Drawing;  // the screen at the press
+  LessonKind lesson_ = LessonKind::None;         // and its lesson
+  std::vector<TextChoice> choices_;              // and what a tap on its text types
   Mover mover_ = Mover::P;
   PicturePlace pressed_at_{};
   PicturePlace now_at_{};

@@ -11,6 +11,7 @@
 #include "hosts/web/page_numbers.h"
 #include "hosts/words/description.h"
 #include "hosts/words/program_texts.h"
+#include "lessons/figure_model.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
 
@@ -81,24 +82,26 @@ std::string program_text_table() {
   return table;
 }
 
-const char* screen_name(Screen screen) {
+const char* screen_name(FigureScreen screen) {
   switch (screen) {
-    case Screen::Menu:
+    case FigureScreen::Menu:
       return "menu";
-    case Screen::Lesson:
+    case FigureScreen::Lesson:
       return "lesson";
-    case Screen::Demonstration:
+    case FigureScreen::DemonstrationWait:
+    case FigureScreen::Sweep:
       return "demonstration";
-    case Screen::EndConfirmation:
+    case FigureScreen::EndConfirmation:
       return "end";
-    case Screen::Blank:
+    case FigureScreen::Drawing:
       break;
   }
   return "blank";
 }
 
-// The facts the page announces and sounds, as JSON (numbers rounded to tenths).
-std::string facts_json(const Facts& facts) {
+// The figure's values that the page announces and sounds, as JSON (numbers
+// rounded to tenths).
+std::string facts_json(const FigureModel& figure) {
   auto number = [](double value) {
     const double tenths = std::round(value * 10) / 10;
     std::string text = std::to_string(tenths == 0 ? 0.0 : tenths);
@@ -106,34 +109,47 @@ std::string facts_json(const Facts& facts) {
     if (text.back() == '.') text.pop_back();
     return text;
   };
-  std::string json = "{\"screen\":\"" + std::string(screen_name(facts.screen)) + "\"";
-  json += ",\"lesson\":" + std::to_string(facts.lesson);
-  json += std::string(",\"after\":") + (facts.after_demonstration ? "true" : "false");
-  json += ",\"done\":" + std::to_string(facts.steps_done) + ",\"total\":" + std::to_string(facts.steps_total);
-  json += ",\"marks\":" + std::to_string(facts.marks) + ",\"angle\":" + number(facts.angle);
-  json += ",\"px\":" + number(facts.p.x) + ",\"py\":" + number(facts.p.y);
-  json += ",\"qx\":" + number(facts.q.x) + ",\"qy\":" + number(facts.q.y);
-  json += ",\"line\":" + number(facts.line_y) + ",\"distance\":" + number(facts.distance_to_line);
-  json += std::string(",\"moving\":") + (facts.moving ? "true" : "false");
+  const FigurePlace p = figure.p.value_or(FigurePlace{});
+  const FigurePlace q = figure.q.value_or(FigurePlace{});
+  // P moves on every screen of a lesson but the end confirmation after a sweep.
+  const bool moving = figure.p.has_value() && !figure.after_demonstration;
+  std::string json = "{\"screen\":\"" + std::string(screen_name(figure.screen)) + "\"";
+  json += ",\"lesson\":" + std::to_string(static_cast<int>(figure.lesson));
+  json += std::string(",\"after\":") + (figure.after_demonstration ? "true" : "false");
+  json += ",\"done\":" + std::to_string(figure.steps_done) + ",\"total\":" + std::to_string(figure.steps_total);
+  json += ",\"marks\":" + std::to_string(figure.marks.size()) + ",\"angle\":" + std::to_string(figure.angle);
+  json += ",\"px\":" + number(p.x) + ",\"py\":" + number(p.y) + ",\"ap\":" + number(figure.distance);
+  json += ",\"qx\":" + number(q.x) + ",\"qy\":" + number(q.y);
+  json += ",\"line\":" + number(figure.line ? figure.line->y : 0) + ",\"distance\":" + number(figure.line_distance);
+  json += std::string(",\"moving\":") + (moving ? "true" : "false");
   return json + "}";
 }
 
-// The keypad's labels for where the program is.
-KeypadScreen keypad_screen(PointerScreen screen) {
-  switch (screen) {
-    case PointerScreen::Menu:
+// The keypad's labels for where the program is: a lesson's figure by its
+// lesson, a demonstration's wait and its sweep alike (a key starts the one and
+// waits for the end confirmation during the other).
+KeypadScreen keypad_screen(const FigureModel& figure) {
+  switch (figure.screen) {
+    case FigureScreen::Menu:
       return KeypadScreen::Menu;
-    case PointerScreen::PointFigure:
-      return KeypadScreen::PointFigure;
-    case PointerScreen::LineFigure:
-      return KeypadScreen::LineFigure;
-    case PointerScreen::PointLineFigure:
-      return KeypadScreen::PointLineFigure;
-    case PointerScreen::AnyKeyWait:
+    case FigureScreen::Lesson:
+      switch (figure.lesson) {
+        case LessonKind::Point:
+          return KeypadScreen::PointFigure;
+        case LessonKind::Line:
+          return KeypadScreen::LineFigure;
+        case LessonKind::PointLine:
+          return KeypadScreen::PointLineFigure;
+        case LessonKind::None:
+          break;
+      }
+      break;
+    case FigureScreen::DemonstrationWait:
+    case FigureScreen::Sweep:
       return KeypadScreen::AnyKeyWait;
-    case PointerScreen::EndConfirmation:
+    case FigureScreen::EndConfirmation:
       return KeypadScreen::EndConfirmation;
-    case PointerScreen::None:
+    case FigureScreen::Drawing:
       break;
   }
   return KeypadScreen::None;
@@ -306,7 +322,7 @@ void WebHost::take_pointer() {
         break;
     }
   }
-  const int screen = page_number(keypad_screen(pointer_screen(runtime_->line())));
+  const int screen = page_number(keypad_screen(figure_model(*runtime_)));
   if (screen != screen_shown_) {
     screen_shown_ = screen;
     kiseki_set_screen(screen);
@@ -339,11 +355,11 @@ void WebHost::export_texts() {
 
 void WebHost::export_words() {
   if (runtime_ == nullptr) return;
-  const Facts facts = read_facts(view_of(*runtime_));
-  std::string json = facts_json(facts);
+  const FigureModel figure = figure_model(*runtime_);
+  std::string json = facts_json(figure);
   if (json == facts_) return;
   facts_ = std::move(json);
-  const Description description = describe(facts);
+  const Description description = describe(figure);
   kiseki_set_words(description.ja.c_str(), description.en.c_str(), facts_.c_str());
 }
 

@@ -1,44 +1,11 @@
 #include "hosts/words/description.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
-
-#include "hosts/words/program_texts.h"
 
 namespace kiseki {
 namespace {
-
-// Each lesson's first text row and its demonstration's instruction on row 1.
-constexpr std::string_view kMenuFirstItem = "１．１点から等しい距離にある点の集合";
-constexpr std::string_view kEndPrompt = "終了しますか。（Ｙ＝１，Ｎ＝９）";
-constexpr std::string_view kPointLessonRow1 = "点Ｐは，点Ａから常に一定の距離にあります。";
-constexpr std::string_view kLineLessonRow1 = "点Ｐは，直線Ｌ（点Ａ）から一定の距離にあります。";
-constexpr std::string_view kPointLineLessonRow1 = "矢印キ－で点Ｐと点Ｑが移動します。";
-constexpr std::string_view kPointDemonstrationRow1 = "点Ｐを連続的に表示します。エンターキ－を押して下さい。";
-constexpr std::string_view kPointLineDemonstrationRow1 = "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。";
-constexpr std::string_view kLineName = "直線Ｌ";
-constexpr int kPromptRow = 23;
-constexpr int kMenuFirstRow = 5;
-constexpr int kLineNameRow = 15;
-
-// The sweeps: the point lessons' 181 steps of 2 degrees, the line lesson's 276
-// steps of 2 pixels from x 50 to 600.
-constexpr int kCircleSteps = 181;
-constexpr int kLineSteps = 276;
-// More marks than the arrays hold never stand on the screen (the 31st faults).
-constexpr int kTraceMarkLimit = 30;
-
-bool row_is(const ProgramView& view, int row, std::string_view text) { return trim_blanks(view.rows[row]) == text; }
-
-float value(const ProgramView& view, std::string_view name) {
-  const auto found = view.values.find(name);
-  return found == view.values.end() ? 0.0F : found->second;
-}
-
-int clamp_steps(double steps, int total) {
-  if (!(steps >= 0)) return 0;
-  return steps > total ? total : static_cast<int>(steps);
-}
 
 std::string whole(double number) {
   if (!(std::fabs(number) < 1e9)) return "?";  // no place on any screen
@@ -46,15 +13,22 @@ std::string whole(double number) {
   return std::to_string(rounded == 0 ? 0L : rounded);  // never "-0"
 }
 
-std::string xy(PointXY at) { return "x " + whole(at.x) + ", y " + whole(at.y); }
-std::string xy_ja(PointXY at) { return "x " + whole(at.x) + "、y " + whole(at.y); }
+FigurePlace at(const std::optional<FigurePlace>& place) { return place.value_or(FigurePlace{}); }
+double line_y(const FigureModel& figure) { return figure.line ? figure.line->y : kLineY; }
+int number(LessonKind lesson) { return static_cast<int>(lesson); }
+// L's extent, as the texts name it.
+std::string ends_ja() { return "x " + whole(kLineLeft) + " から " + whole(kLineRight); }
+std::string ends_en() { return "x " + whole(kLineLeft) + " to " + whole(kLineRight); }
+
+std::string xy(FigurePlace at) { return "x " + whole(at.x) + ", y " + whole(at.y); }
+std::string xy_ja(FigurePlace at) { return "x " + whole(at.x) + "、y " + whole(at.y); }
 
 // Where on the 640 x 400 screen a point lies, in thirds each way.
 struct Place {
   const char* ja;
   const char* en;
 };
-Place place_of(PointXY at) {
+Place place_of(FigurePlace at) {
   static constexpr Place kPlaces[3][3] = {
       {{"左上", "top left"}, {"中央上", "top centre"}, {"右上", "top right"}},
       {{"中央左", "centre left"}, {"中央", "centre"}, {"中央右", "centre right"}},
@@ -72,68 +46,96 @@ void add(Description& out, const std::string& ja, const std::string& en) {
   out.en += en;
 }
 
-void describe_point_a(Description& out, const Facts& facts) {
-  const Place place = place_of(facts.a);
-  add(out, std::string("点Ａは画面の") + place.ja + "、" + xy_ja(facts.a) + " ピクセルにあります。",
-      std::string("Point A is at the ") + place.en + " of the screen, at " + xy(facts.a) + " pixels.");
+void describe_point_a(Description& out, const FigureModel& figure) {
+  const Place place = place_of(at(figure.a));
+  add(out, std::string("点Ａは画面の") + place.ja + "、" + xy_ja(at(figure.a)) + " ピクセルにあります。",
+      std::string("Point A is at the ") + place.en + " of the screen, at " + xy(at(figure.a)) + " pixels.");
 }
 
-void describe_line_l(Description& out, const Facts& facts) {
-  add(out, "直線Ｌは横の直線で、y " + whole(facts.line_y) + " ピクセル、x 50 から 600 までです。",
-      "Line L is horizontal, at y " + whole(facts.line_y) + " pixels, from x 50 to 600.");
+void describe_line_l(Description& out, const FigureModel& figure) {
+  add(out, "直線Ｌは横の直線で、y " + whole(line_y(figure)) + " ピクセル、" + ends_ja() + " までです。",
+      "Line L is horizontal, at y " + whole(line_y(figure)) + " pixels, from " + ends_en() + ".");
 }
 
-void describe_point_p(Description& out, const Facts& facts) {
+void describe_point_p(Description& out, const FigureModel& figure) {
   add(out,
-      "点Ｐは点Ａのまわりの角度 " + whole(facts.angle) + " 度（点Ａの右から時計回り）、ＡＰの距離 " +
-          whole(facts.radius) + " ピクセル、" + xy_ja(facts.p) + " にあります。",
-      "Point P is at an angle of " + whole(facts.angle) +
-          " degrees around A (clockwise from the right of A), at a distance AP of " + whole(facts.radius) +
-          " pixels, at " + xy(facts.p) + ".");
+      "点Ｐは点Ａのまわりの角度 " + whole(figure.angle) + " 度（点Ａの右から時計回り）、ＡＰの距離 " +
+          whole(figure.distance) + " ピクセル、" + xy_ja(at(figure.p)) + " にあります。",
+      "Point P is at an angle of " + whole(figure.angle) +
+          " degrees around A (clockwise from the right of A), at a distance AP of " + whole(figure.distance) +
+          " pixels, at " + xy(at(figure.p)) + ".");
 }
 
-void describe_marks(Description& out, const Facts& facts) {
-  add(out, "跡の印は " + std::to_string(facts.marks) + " 個です。",
-      "Trace marks: " + std::to_string(facts.marks) + ".");
+// The marks' distance from what P keeps its distance from: A in the point
+// lesson, L in the line lesson. Nothing when the marks disagree by half a
+// pixel or more.
+std::optional<double> marks_distance(const FigureModel& figure) {
+  std::optional<double> first;
+  for (const FigurePlace& mark : figure.marks) {
+    const double d = figure.lesson == LessonKind::Point ? std::hypot(mark.x - at(figure.a).x, mark.y - at(figure.a).y)
+                                                        : std::fabs(line_y(figure) - mark.y);
+    if (!(std::fabs(d) < 1e9)) return std::nullopt;
+    if (!first) first = d;
+    if (!(std::fabs(d - *first) < 0.5)) return std::nullopt;
+  }
+  return first;
 }
 
-void describe_lesson_figure(Description& out, const Facts& facts) {
-  switch (facts.lesson) {
+// How many marks, and what they teach: every one lies as far from A (or L) as P.
+void describe_marks(Description& out, const FigureModel& figure) {
+  add(out, "跡の印は " + std::to_string(figure.marks.size()) + " 個です。",
+      "Trace marks: " + std::to_string(figure.marks.size()) + ".");
+  const std::optional<double> d = marks_distance(figure);
+  if (!d) return;
+  const bool point = figure.lesson == LessonKind::Point;
+  const std::string from_ja = point ? "点Ａ" : "直線Ｌ";
+  const std::string from_en = point ? "A" : "line L";
+  if (figure.marks.size() == 1) {
+    add(out, "印は" + from_ja + "から " + whole(*d) + " ピクセルの距離にあります。",
+        "The mark lies " + whole(*d) + " pixels from " + from_en + ".");
+    return;
+  }
+  add(out, "どの印も" + from_ja + "から同じ距離、" + whole(*d) + " ピクセルにあります。",
+      "Every mark lies at the same distance from " + from_en + ", " + whole(*d) + " pixels.");
+}
+
+void describe_lesson_figure(Description& out, const FigureModel& figure) {
+  switch (number(figure.lesson)) {
     case 1:
-      describe_point_a(out, facts);
-      describe_point_p(out, facts);
-      describe_marks(out, facts);
+      describe_point_a(out, figure);
+      describe_point_p(out, figure);
+      describe_marks(out, figure);
       break;
     case 2:
-      describe_line_l(out, facts);
+      describe_line_l(out, figure);
       add(out,
-          "点Ｐは x " + whole(facts.p.x) + "、y " + whole(facts.p.y) + " にあり、直線Ｌからの距離は " +
-              whole(facts.distance_to_line) + " ピクセルです。点Ｐ’は直線Ｌの下の同じ距離、y " +
-              whole(2 * facts.line_y - facts.p.y) + " にあります。",
-          "Point P is at x " + whole(facts.p.x) + ", y " + whole(facts.p.y) + ", at a distance of " +
-              whole(facts.distance_to_line) + " pixels from line L. Point P′ is the same distance below L, at y " +
-              whole(2 * facts.line_y - facts.p.y) + ".");
-      describe_marks(out, facts);
+          "点Ｐは x " + whole(at(figure.p).x) + "、y " + whole(at(figure.p).y) + " にあり、直線Ｌからの距離は " +
+              whole(figure.line_distance) + " ピクセルです。点Ｐ’は直線Ｌの下の同じ距離、y " +
+              whole(at(figure.p_mirror).y) + " にあります。",
+          "Point P is at x " + whole(at(figure.p).x) + ", y " + whole(at(figure.p).y) + ", at a distance of " +
+              whole(figure.line_distance) + " pixels from line L. Point P′ is the same distance below L, at y " +
+              whole(at(figure.p_mirror).y) + ".");
+      describe_marks(out, figure);
       break;
     case 3:
-      describe_point_a(out, facts);
-      describe_line_l(out, facts);
-      describe_point_p(out, facts);
+      describe_point_a(out, figure);
+      describe_line_l(out, figure);
+      describe_point_p(out, figure);
       add(out,
-          "点Ｑは x " + whole(facts.q.x) + "、y " + whole(facts.q.y) + " にあり、直線Ｌからの距離は " +
-              whole(facts.distance_to_line) + " ピクセルです。点Ｑ’は直線Ｌの下の同じ距離にあります。",
-          "Point Q is at x " + whole(facts.q.x) + ", y " + whole(facts.q.y) + ", at a distance of " +
-              whole(facts.distance_to_line) + " pixels from line L. Point Q′ is the same distance below L.");
+          "点Ｑは x " + whole(at(figure.q).x) + "、y " + whole(at(figure.q).y) + " にあり、直線Ｌからの距離は " +
+              whole(figure.line_distance) + " ピクセルです。点Ｑ’は直線Ｌの下の同じ距離にあります。",
+          "Point Q is at x " + whole(at(figure.q).x) + ", y " + whole(at(figure.q).y) + ", at a distance of " +
+              whole(figure.line_distance) + " pixels from line L. Point Q′ is the same distance below L.");
       break;
     default:
       break;
   }
 }
 
-void describe_progress(Description& out, const Facts& facts) {
-  const long percent = std::lround(100.0 * facts.steps_done / facts.steps_total);
-  const std::string of = std::to_string(facts.steps_done) + "/" + std::to_string(facts.steps_total);
-  if (facts.steps_done == 0) {
+void describe_progress(Description& out, const FigureModel& figure) {
+  const long percent = std::lround(100.0 * figure.steps_done / figure.steps_total);
+  const std::string of = std::to_string(figure.steps_done) + "/" + std::to_string(figure.steps_total);
+  if (figure.steps_done == 0) {
     add(out, "キーを押すと始まります。進み具合 0%（" + of + "）。",
         "It starts at a key press. Progress 0% (" + of + ").");
     return;
@@ -142,51 +144,52 @@ void describe_progress(Description& out, const Facts& facts) {
       "Progress " + std::to_string(percent) + "% (" + of + ").");
 }
 
-void describe_circle(Description& out, const Facts& facts) {
+void describe_circle(Description& out, const FigureModel& figure) {
   add(out,
-      "点Ｐが残した点は、中心が点Ａ（" + xy_ja(facts.a) + "）、半径がＡＰの " + whole(facts.radius) +
+      "点Ｐが残した点は、中心が点Ａ（" + xy_ja(at(figure.a)) + "）、半径がＡＰの " + whole(figure.distance) +
           " ピクセルの円をえがいています。",
-      "P's dots make a circle with centre A (" + xy(facts.a) + ") and radius AP, " + whole(facts.radius) + " pixels.");
+      "P's dots make a circle with centre A (" + xy(at(figure.a)) + ") and radius AP, " + whole(figure.distance) +
+          " pixels.");
 }
 
-void describe_parallels(Description& out, const Facts& facts, const char* point_ja, const char* point_en) {
-  const double above = facts.line_y - facts.distance_to_line, below = facts.line_y + facts.distance_to_line;
+void describe_parallels(Description& out, const FigureModel& figure, const char* point_ja, const char* point_en) {
+  const double above = line_y(figure) - figure.line_distance, below = line_y(figure) + figure.line_distance;
   add(out,
       std::string(point_ja) + "、直線Ｌに平行な２本の直線をえがいています。直線Ｌの上と下に距離 " +
-          whole(facts.distance_to_line) + " ピクセル、y " + whole(above) + " と y " + whole(below) +
-          "、x 50 から 600 までです。",
-      std::string(point_en) + " make two lines parallel to L, at a distance of " + whole(facts.distance_to_line) +
-          " pixels above and below it, at y " + whole(above) + " and y " + whole(below) + ", from x 50 to 600.");
+          whole(figure.line_distance) + " ピクセル、y " + whole(above) + " と y " + whole(below) + "、" + ends_ja() +
+          " までです。",
+      std::string(point_en) + " make two lines parallel to L, at a distance of " + whole(figure.line_distance) +
+          " pixels above and below it, at y " + whole(above) + " and y " + whole(below) + ", from " + ends_en() + ".");
 }
 
-void describe_meetings(Description& out, const Facts& facts) {
-  if (facts.meetings.empty()) {
-    add(out, "円と平行線は、x 50 から 600 の間では交わりません。",
-        "The circle and the parallels do not meet between x 50 and 600.");
+void describe_meetings(Description& out, const FigureModel& figure) {
+  if (figure.meetings.empty()) {
+    add(out, "円と平行線は、" + ends_ja() + " の間では交わりません。",
+        "The circle and the parallels do not meet between x " + whole(kLineLeft) + " and " + whole(kLineRight) + ".");
     return;
   }
-  std::string ja = "円と平行線は " + std::to_string(facts.meetings.size()) + " か所で交わります：";
-  std::string en = "The circle and the parallels meet at " + std::to_string(facts.meetings.size()) +
-                   (facts.meetings.size() == 1 ? " place: " : " places: ");
-  for (std::size_t k = 0; k < facts.meetings.size(); ++k) {
-    ja += (k ? "、" : "") + std::string("（") + xy_ja(facts.meetings[k]) + "）";
-    en += (k ? "; " : "") + std::string("(") + xy(facts.meetings[k]) + ")";
+  std::string ja = "円と平行線は " + std::to_string(figure.meetings.size()) + " か所で交わります：";
+  std::string en = "The circle and the parallels meet at " + std::to_string(figure.meetings.size()) +
+                   (figure.meetings.size() == 1 ? " place: " : " places: ");
+  for (std::size_t k = 0; k < figure.meetings.size(); ++k) {
+    ja += (k ? "、" : "") + std::string("（") + xy_ja(figure.meetings[k]) + "）";
+    en += (k ? "; " : "") + std::string("(") + xy(figure.meetings[k]) + ")";
   }
   add(out, ja + "。", en + ".");
 }
 
-void describe_sweep_result(Description& out, const Facts& facts) {
-  switch (facts.lesson) {
+void describe_sweep_result(Description& out, const FigureModel& figure) {
+  switch (number(figure.lesson)) {
     case 1:
-      describe_circle(out, facts);
+      describe_circle(out, figure);
       break;
     case 2:
-      describe_parallels(out, facts, "点Ｐと点Ｐ’が残した点は", "The dots of P and P′");
+      describe_parallels(out, figure, "点Ｐと点Ｐ’が残した点は", "The dots of P and P′");
       break;
     case 3:
-      describe_circle(out, facts);
-      describe_parallels(out, facts, "点Ｑと点Ｑ’が残した帯は", "The bars of Q and Q′");
-      describe_meetings(out, facts);
+      describe_circle(out, figure);
+      describe_parallels(out, figure, "点Ｑと点Ｑ’が残した帯は", "The bars of Q and Q′");
+      describe_meetings(out, figure);
       break;
     default:
       break;
@@ -214,155 +217,36 @@ const char* lesson_title_en(int lesson) {
   }
 }
 
-const char* sweep_ja(int lesson) {
+std::string sweep_ja(int lesson) {
   switch (lesson) {
     case 1:
       return "デモンストレーション：点Ｐが点Ａのまわりを１周し、２度ごとに点を残します。";
     case 2:
-      return "デモンストレーション：点Ｐと点Ｐ’が x 50 から 600 まで動き、２ピクセルごとに点を残します。";
+      return "デモンストレーション：点Ｐと点Ｐ’が " + ends_ja() + " まで動き、２ピクセルごとに点を残します。";
     default:
-      return "デモンストレーション：点Ｐが点Ａのまわりを１周し、点Ｑが x 50 から 600 まで動きます。";
+      return "デモンストレーション：点Ｐが点Ａのまわりを１周し、点Ｑが " + ends_ja() + " まで動きます。";
   }
 }
-const char* sweep_en(int lesson) {
+std::string sweep_en(int lesson) {
   switch (lesson) {
     case 1:
       return "Demonstration: P goes once around A, leaving a dot every 2 degrees.";
     case 2:
-      return "Demonstration: P and P′ move from x 50 to 600, leaving a dot every 2 pixels.";
+      return "Demonstration: P and P′ move from " + ends_en() + ", leaving a dot every 2 pixels.";
     default:
-      return "Demonstration: P goes once around A while Q moves from x 50 to 600.";
+      return "Demonstration: P goes once around A while Q moves from " + ends_en() + ".";
   }
-}
-
-// P's place at `degrees` as the lessons compute it (with their 3.14159), from
-// the angle rather than from XX and YY: a lesson left on its first key has
-// erased the start figure without computing a place.
-PointXY place_at_angle(PointXY centre, double radius, double degrees) {
-  const double radians = static_cast<float>(degrees / 180 * static_cast<double>(3.14159F));
-  return {centre.x + std::cos(radians) * radius, centre.y + std::sin(radians) * radius};
 }
 
 }  // namespace
 
-ProgramView view_of(const Runtime& runtime) {
-  ProgramView view;
-  for (int row = 0; row < kRows; ++row) view.rows[row] = runtime.text().row_text(row);
-  view.pausing = runtime.pausing();
-  const ModuleRecord* module = runtime.module();
-  if (module == nullptr) return view;
-  for (const VariableEntry& entry : module->variable_table) {
-    if (entry.type != VarType::Single) continue;
-    if (entry.kind == VarKind::Plain) {
-      view.values[std::string(entry.name)] = static_cast<const Sng*>(entry.address)->value();
-      continue;
-    }
-    std::vector<float>* elements = entry.name == "DA" ? &view.DA : entry.name == "DB" ? &view.DB : nullptr;
-    if (elements == nullptr) continue;
-    for (const Sng& element : static_cast<const SngArray*>(entry.address)->elements)
-      elements->push_back(element.value());
-  }
-  return view;
-}
-
-std::vector<PointXY> circle_meets_horizontal(PointXY centre, double radius, double y) {
-  std::vector<PointXY> places;
-  const double dy = y - centre.y;
-  const double squared = radius * radius - dy * dy;
-  if (!(squared >= 0)) return places;  // apart (or a value that is no number)
-  const double dx = std::sqrt(squared);
-  for (const double x : {centre.x - dx, centre.x + dx}) {
-    if (!(x >= kLineLeft && x <= kLineRight)) continue;
-    if (!places.empty() && places.back().x == x) continue;  // touching: one place
-    places.push_back({x, y});
-  }
-  return places;
-}
-
-Facts read_facts(const ProgramView& view) {
-  Facts facts;
-  const bool end_prompt = row_is(view, kPromptRow, kEndPrompt);
-  const std::string_view row1 = trim_blanks(view.rows[1]);
-  bool demonstration = false;
-  if (row1 == kPointLessonRow1)
-    facts.lesson = 1;
-  else if (row1 == kLineLessonRow1)
-    facts.lesson = 2;
-  else if (row1 == kPointLineLessonRow1)
-    facts.lesson = 3;
-  else if (row1 == kPointLineDemonstrationRow1)
-    facts.lesson = 3, demonstration = true;
-  else if (row1 == kPointDemonstrationRow1) {
-    // The point and line lessons ask the same; the line lesson names L beside it.
-    facts.lesson = row_is(view, kLineNameRow, kLineName) ? 2 : 1;
-    demonstration = true;
-  }
-
-  if (end_prompt)
-    facts.screen = Screen::EndConfirmation;
-  else if (facts.lesson != 0)
-    facts.screen = demonstration ? Screen::Demonstration : Screen::Lesson;
-  else if (row_is(view, kMenuFirstRow, kMenuFirstItem))
-    facts.screen = Screen::Menu;
-  if (facts.lesson == 0) return facts;
-  facts.after_demonstration = end_prompt && demonstration;
-
-  const double CX = value(view, "CX"), CY = value(view, "CY"), HAN = value(view, "HAN"), CYY = value(view, "CYY");
-  const double I = value(view, "I"), J = value(view, "J");
-  const double DY = value(view, "DY");
-  facts.marks = clamp_steps(value(view, "UU"), kTraceMarkLimit);
-  facts.angle = I;
-  switch (facts.lesson) {
-    case 1:
-      facts.a = {CX, CY};
-      facts.radius = HAN;
-      facts.p = place_at_angle(facts.a, HAN, I);
-      facts.steps_total = kCircleSteps;
-      facts.steps_done = clamp_steps(I / 2 + 1, kCircleSteps);
-      break;
-    case 2:
-      facts.line_y = CYY;
-      facts.p = {I, CY};
-      facts.distance_to_line = CYY - CY;
-      facts.steps_total = kLineSteps;
-      facts.steps_done = clamp_steps((I - kLineLeft) / 2 + 1, kLineSteps);
-      break;
-    default:
-      facts.a = {CX, CY};
-      facts.radius = HAN;
-      facts.p = place_at_angle(facts.a, HAN, I);
-      facts.line_y = CYY;
-      facts.q = {J, DY};
-      facts.distance_to_line = CYY - DY;
-      facts.marks = 0;  // this lesson leaves no trace marks
-      facts.steps_total = kCircleSteps;
-      facts.steps_done = clamp_steps((360 - I) / 2 + 1, kCircleSteps);
-      break;
-  }
-  // At its wait a demonstration has not begun; the sweep pauses in a delay loop
-  // at every step, and after it the end confirmation asks.
-  if (!demonstration)
-    facts.steps_done = 0, facts.steps_total = 0;
-  else if (facts.after_demonstration)
-    facts.steps_done = facts.steps_total;
-  else if (!view.pausing)
-    facts.steps_done = 0;
-  if (facts.after_demonstration && facts.lesson == 3) {
-    facts.meetings = circle_meets_horizontal(facts.a, facts.radius, DY);
-    const auto below = circle_meets_horizontal(facts.a, facts.radius, 2 * CYY - DY);
-    facts.meetings.insert(facts.meetings.end(), below.begin(), below.end());
-  }
-  if (facts.screen != Screen::EndConfirmation || !facts.after_demonstration) facts.moving = facts.p;
-  return facts;
-}
-
-Description describe(const Facts& facts) {
+Description describe(const FigureModel& figure) {
   Description out;
-  switch (facts.screen) {
-    case Screen::Blank:
+  switch (figure.screen) {
+    case FigureScreen::Drawing:
       add(out, "画面には何も表示されていません。", "The screen is blank.");
       return out;
-    case Screen::Menu:
+    case FigureScreen::Menu:
       add(out,
           "メニューの画面です。１から３の数字キーで学習を選びます。１：１点から等しい距離にある点の集合。２：直線から等"
           "しい距離にある点の集合。"
@@ -373,28 +257,29 @@ Description describe(const Facts& facts) {
           "both a "
           "point and a straight line. 4, printing the screen, is not available.");
       return out;
-    case Screen::Lesson:
-      add(out, lesson_title_ja(facts.lesson), lesson_title_en(facts.lesson));
-      describe_lesson_figure(out, facts);
+    case FigureScreen::Lesson:
+      add(out, lesson_title_ja(number(figure.lesson)), lesson_title_en(number(figure.lesson)));
+      describe_lesson_figure(out, figure);
       return out;
-    case Screen::Demonstration:
-      add(out, lesson_title_ja(facts.lesson), lesson_title_en(facts.lesson));
-      add(out, sweep_ja(facts.lesson), sweep_en(facts.lesson));
-      describe_progress(out, facts);
-      if (facts.lesson == 1 || facts.lesson == 3) describe_point_a(out, facts);
-      if (facts.lesson != 1) describe_line_l(out, facts);
-      if (facts.lesson != 3) describe_marks(out, facts);
+    case FigureScreen::DemonstrationWait:
+    case FigureScreen::Sweep:
+      add(out, lesson_title_ja(number(figure.lesson)), lesson_title_en(number(figure.lesson)));
+      add(out, sweep_ja(number(figure.lesson)), sweep_en(number(figure.lesson)));
+      describe_progress(out, figure);
+      if (number(figure.lesson) == 1 || number(figure.lesson) == 3) describe_point_a(out, figure);
+      if (number(figure.lesson) != 1) describe_line_l(out, figure);
+      if (number(figure.lesson) != 3) describe_marks(out, figure);
       return out;
-    case Screen::EndConfirmation:
+    case FigureScreen::EndConfirmation:
       add(out, "終了の確認：１で終了、９でメニューに戻ります。", "Quit? Press 1 to quit, 9 to return to the menu.");
-      if (facts.lesson == 0) return out;
-      add(out, lesson_title_ja(facts.lesson), lesson_title_en(facts.lesson));
-      if (facts.after_demonstration) {
+      if (number(figure.lesson) == 0) return out;
+      add(out, lesson_title_ja(number(figure.lesson)), lesson_title_en(number(figure.lesson)));
+      if (figure.after_demonstration) {
         add(out, "デモンストレーションが終わりました。進み具合 100%。", "The demonstration is done. Progress 100%.");
-        describe_sweep_result(out, facts);
-        if (facts.lesson != 3) describe_marks(out, facts);
+        describe_sweep_result(out, figure);
+        if (number(figure.lesson) != 3) describe_marks(out, figure);
       } else {
-        describe_lesson_figure(out, facts);
+        describe_lesson_figure(out, figure);
       }
       return out;
   }

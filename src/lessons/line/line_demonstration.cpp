@@ -2,6 +2,7 @@
 // leaving the dots of P and P' behind, two rows parallel to L.
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -9,7 +10,7 @@
 namespace kiseki {
 
 EntryPoint line_demonstration() {
-  PbSetCurLineDbg(2500);
+  PbSetCurLineDbg(program_line::kLineDemonstration);
   // Texts only: the lesson's last figure and its marks stay under the sweep.
   PbCheckTrapMsg(); PsCLS(ClearMode::TextOnly);
   print_at(10, 1, "点Ｐを連続的に表示します。エンターキ－を押して下さい。");
@@ -24,9 +25,9 @@ EntryPoint line_demonstration() {
       PbCheckTrapMsg();  // NEXT
     }
   }
-  PbCheckTrapMsg(); for (I = 50; I <= 600; I = I + 2) {
+  PbCheckTrapMsg(); for (I = kLineLeft; I <= kLineRight; I = I + 2) {
     // Taking the right-angle marks away in the step before cut L.
-    PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
+    PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
     PbCheckTrapMsg(); segment(I, CY, I, CYY, 13);
     PbCheckTrapMsg(); box_outline(I, CYY - 26.97F, I + 30, CYY, 13);
     PbCheckTrapMsg(); segment(I, 2 * CYY - CY, I, CYY, 13);
@@ -44,10 +45,10 @@ EntryPoint line_demonstration() {
     PbCheckTrapMsg();  // NEXT
   }
   // The loop leaves I one step past the end: the last perpendicular stood at 600.
-  PbCheckTrapMsg(); segment(600, CY, 600, CYY, 13);
-  PbCheckTrapMsg(); box_outline(600, CYY - 26.97F, 600 + 30, CYY, 13);
-  PbCheckTrapMsg(); segment(600, 2 * CYY - CY, 600, CYY, 13);
-  PbCheckTrapMsg(); box_outline(600, CYY + 26.97F, 600 + 30, CYY, 13);
+  PbCheckTrapMsg(); segment(kLineRight, CY, kLineRight, CYY, 13);
+  PbCheckTrapMsg(); box_outline(kLineRight, CYY - 26.97F, kLineRight + 30, CYY, 13);
+  PbCheckTrapMsg(); segment(kLineRight, 2 * CYY - CY, kLineRight, CYY, 13);
+  PbCheckTrapMsg(); box_outline(kLineRight, CYY + 26.97F, kLineRight + 30, CYY, 13);
   return end_confirmation;
 }
 

@@ -3,6 +3,7 @@
 // trace marks, drawn with their mirror images below L.
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -10,13 +11,13 @@
 namespace kiseki {
 
 EntryPoint line_lesson() {
-  PbSetCurLineDbg(2000);
+  PbSetCurLineDbg(program_line::kLineSetUp);
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
-  PbCheckTrapMsg(); CX = 50;
-  PbCheckTrapMsg(); CYY = 250;
+  PbCheckTrapMsg(); CX = kLineLeft;
+  PbCheckTrapMsg(); CYY = kLineY;
   PbCheckTrapMsg(); CY = CYY - PaRnd(1) * 100 - 50;
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
-  PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
+  PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
   PbCheckTrapMsg(); dot(CX, CY, 9);
   PbCheckTrapMsg(); dot(CX, CYY, 9);
   PbCheckTrapMsg(); dot(CX, 2 * CYY - CY, 9);
@@ -33,11 +34,11 @@ EntryPoint line_lesson() {
   set_text_colour(5);
   print_at(0, 15, "直線Ｌ");
   set_text_colour(7);
-  PbCheckTrapMsg(); I = 50;
+  PbCheckTrapMsg(); I = kLineLeft;
 
   // One key per pass. Every key but "1" and "5" erases the figure and draws it
   // again, also where it does not move.
-  PbSetCurLineDbg(2100);
+  PbSetCurLineDbg(program_line::kLineKeyLoop);
   for (;;) {
     PbCheckTrapMsg(); II = I;
     wait_for_key();
@@ -45,8 +46,8 @@ EntryPoint line_lesson() {
     PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyLeft)) II = II - 2;
     PbCheckTrapMsg(); if (A_str == "1") return end_confirmation;
     PbCheckTrapMsg(); if (A_str == "5") return line_demonstration;
-    PbCheckTrapMsg(); if (II < 50) II = 50;
-    PbCheckTrapMsg(); if (II > 600) II = 600;
+    PbCheckTrapMsg(); if (II < kLineLeft) II = kLineLeft;
+    PbCheckTrapMsg(); if (II > kLineRight) II = kLineRight;
     PbCheckTrapMsg(); dot(I, CY, 0);
     PbCheckTrapMsg(); dot(I, CYY, 0);
     PbCheckTrapMsg(); dot(I, 2 * CYY - CY, 0);
@@ -59,7 +60,7 @@ EntryPoint line_lesson() {
     PbCheckTrapMsg(); label(I - 17, CYY + 8, "Ａ", 0);
     PbCheckTrapMsg(); I = II;
     // The erased right-angle marks have an edge on y = CYY and cut L.
-    PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
+    PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
     PbCheckTrapMsg(); dot(I, CY, 9);
     PbCheckTrapMsg(); dot(I, CYY, 9);
     PbCheckTrapMsg(); dot(I, 2 * CYY - CY, 9);

@@ -4,6 +4,7 @@
 
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -14,7 +15,7 @@ namespace kiseki {
 // sweep. No keys are read during the sweep; those typed meanwhile go to the end
 // confirmation.
 EntryPoint point_demonstration() {
-  PbSetCurLineDbg(1500);
+  PbSetCurLineDbg(program_line::kPointDemonstration);
   PbCheckTrapMsg(); PsCLS(ClearMode::TextOnly);
   print_at(10, 1, "点Ｐを連続的に表示します。エンターキ－を押して下さい。");
   wait_for_key();

@@ -4,6 +4,7 @@
 
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -13,7 +14,7 @@ namespace kiseki {
 // Set-up: A and HAN at random, the start figure with P at angle 0, the texts.
 // Keys typed after the menu's "1" stay waiting for the key loop's first wait.
 EntryPoint point_lesson() {
-  PbSetCurLineDbg(1000);
+  PbSetCurLineDbg(program_line::kPointSetUp);
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
   PbCheckTrapMsg(); CX = PaRnd(1) * 200 + 150;
@@ -33,7 +34,7 @@ EntryPoint point_lesson() {
   // The key loop: one key per pass. Angles grow clockwise on the screen, since y
   // grows downward.
   for (;;) {
-    PbSetCurLineDbg(1100);
+    PbSetCurLineDbg(program_line::kPointKeyLoop);
     wait_for_key();
     // First pass of the visit: the start figure goes, but for its label "Ａ",
     // which the pass erases and redraws like the rest of the figure.

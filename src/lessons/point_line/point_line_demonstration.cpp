@@ -7,6 +7,7 @@
 
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -14,7 +15,7 @@
 namespace kiseki {
 
 EntryPoint point_line_demonstration() {
-  PbSetCurLineDbg(3500);
+  PbSetCurLineDbg(program_line::kPointLineDemonstration);
   // Only the texts go: the last figure of the lesson stays under the sweep.
   PbCheckTrapMsg(); PsCLS(ClearMode::TextOnly);
   print_at(10, 1, "点Ｐ，Ｑを連続的に表示します。エンターキ－を押して下さい。");
@@ -30,9 +31,9 @@ EntryPoint point_line_demonstration() {
     PbCheckTrapMsg(); segment(CX, CY, XX, YY, 13);
     // 550/180 pixels a step, not a whole number; the last step gives exactly 600.
     PbCheckTrapMsg(); J = ((360 - I) * 550) / 360 + 50;
-    PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
-    PbCheckTrapMsg(); filled_box(50, DY - 1, J, DY + 1, 9);
-    PbCheckTrapMsg(); filled_box(50, 2 * CYY - DY - 1, J, 2 * CYY - DY + 1, 9);
+    PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
+    PbCheckTrapMsg(); filled_box(kLineLeft, DY - 1, J, DY + 1, 9);
+    PbCheckTrapMsg(); filled_box(kLineLeft, 2 * CYY - DY - 1, J, 2 * CYY - DY + 1, 9);
     // The perpendicular Q-Q' and one 30 x 60 box centred on L for both marks.
     PbCheckTrapMsg(); segment(J, DY, J, 2 * CYY - DY, 13);
     PbCheckTrapMsg(); box_outline(J, CYY - 30, J + 30, CYY + 30, 13);

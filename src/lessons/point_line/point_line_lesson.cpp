@@ -10,6 +10,7 @@
 
 #include "control/entry_points.h"
 #include "control/globals.h"
+#include "control/program_lines.h"
 #include "control/statements.h"
 #include "runtime/runtime.h"
 #include "runtime/shapes.h"
@@ -17,16 +18,16 @@
 namespace kiseki {
 
 EntryPoint point_line_lesson() {
-  PbSetCurLineDbg(3000);
+  PbSetCurLineDbg(program_line::kPointLineSetUp);
   PbCheckTrapMsg(); PsCOLOR(7, 0, 7, 0, 15);
   PbCheckTrapMsg(); PsCLS(ClearMode::TextAndGraphics);
-  PbCheckTrapMsg(); CYY = 250;
+  PbCheckTrapMsg(); CYY = kLineY;
   // A in [150, 350) x [150, 300), AP in [50, 220), Q from 50 to 150 above L:
   // the two distances are drawn independently of each other.
   PbCheckTrapMsg(); CX = 200 * PaRnd(1) + 150;
   PbCheckTrapMsg(); CY = 150 * PaRnd(1) + 150;
   PbCheckTrapMsg(); HAN = 170 * PaRnd(1) + 50;
-  PbCheckTrapMsg(); DX = 50;
+  PbCheckTrapMsg(); DX = kLineLeft;
   PbCheckTrapMsg(); DY = CYY - 100 * PaRnd(1) - 50;
 
   // The P figure with P at angle 0, straight to the right of A.
@@ -36,7 +37,7 @@ EntryPoint point_line_lesson() {
   PbCheckTrapMsg(); label(CX - 7, CY - 18, "Ａ", 11);
   PbCheckTrapMsg(); label(CX + HAN + 12, CY - 6, "Ｐ", 11);
 
-  PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
+  PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
 
   // The Q figure at DX. Here the perpendicular below L is the whole of Q-Q'; the
   // key loop draws only Q'-B there, which together with Q-B covers the same
@@ -61,12 +62,12 @@ EntryPoint point_line_lesson() {
 
   // Where the set-up drew P and Q, for the first erase.
   PbCheckTrapMsg(); I = 0;
-  PbCheckTrapMsg(); J = 50;
+  PbCheckTrapMsg(); J = kLineLeft;
   PbCheckTrapMsg(); XX = CX + HAN;
   PbCheckTrapMsg(); YY = CY;
 
   for (;;) {
-    PbSetCurLineDbg(3100);
+    PbSetCurLineDbg(program_line::kPointLineKeyLoop);
     PbCheckTrapMsg(); JJ = J;
     wait_for_key();
     PbCheckTrapMsg(); if (A_str == PfCHR24(kKeyDown)) I = I + 2;
@@ -78,15 +79,15 @@ EntryPoint point_line_lesson() {
     PbCheckTrapMsg(); if (A_str == "5") return point_line_demonstration;
     // Only the up arrow wraps; the down arrow lets I grow past 360.
     PbCheckTrapMsg(); if (I < 0) I = 358;
-    PbCheckTrapMsg(); if (JJ < 50) JJ = 50;
-    PbCheckTrapMsg(); if (JJ > 600) JJ = 600;
+    PbCheckTrapMsg(); if (JJ < kLineLeft) JJ = kLineLeft;
+    PbCheckTrapMsg(); if (JJ > kLineRight) JJ = kLineRight;
 
     PbCheckTrapMsg(); dot(CX, CY, 0);
     PbCheckTrapMsg(); dot(XX, YY, 0);
     PbCheckTrapMsg(); segment(CX, CY, XX, YY, 0);
     PbCheckTrapMsg(); label(CX - 7, CY - 18, "Ａ", 0);
     PbCheckTrapMsg(); label(XX + 12, YY - 6, "Ｐ", 0);
-    PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 0);
+    PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 0);
     PbCheckTrapMsg(); dot(J, DY, 0);
     PbCheckTrapMsg(); dot(J, CYY, 0);
     PbCheckTrapMsg(); dot(J, 2 * CYY - DY, 0);
@@ -109,7 +110,7 @@ EntryPoint point_line_lesson() {
     PbCheckTrapMsg(); segment(CX, CY, XX, YY, 13);
     PbCheckTrapMsg(); label(CX - 7, CY - 18, "Ａ", 11);
     PbCheckTrapMsg(); label(XX + 12, YY - 6, "Ｐ", 11);
-    PbCheckTrapMsg(); filled_box(50, CYY - 1, 600, CYY + 1, 15);
+    PbCheckTrapMsg(); filled_box(kLineLeft, CYY - 1, kLineRight, CYY + 1, 15);
     // B is the foot of the perpendicular from Q on L, Q' the mirror image of Q in
     // L; the two 30 x 30 right-angle marks share their side along L.
     PbCheckTrapMsg(); dot(J, DY, 9);
