@@ -55,11 +55,12 @@ kiseki_headers(kiseki_words_headers hosts/words NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_pointer_headers hosts/pointer NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_replay_headers hosts/replay NEEDS kiseki_record_types)
 kiseki_headers(kiseki_demonstration_headers hosts/demonstration NEEDS kiseki_runtime_headers)
+kiseki_headers(kiseki_controls_headers hosts/controls NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_headless_headers hosts/headless NEEDS kiseki_runtime_headers)
 kiseki_headers(kiseki_window_headers hosts/sdl NEEDS kiseki_picture_types kiseki_pace kiseki_pointer_headers
-               kiseki_demonstration_headers)
+               kiseki_demonstration_headers kiseki_controls_headers)
 kiseki_headers(kiseki_web_headers hosts/web NEEDS kiseki_runtime_headers kiseki_pace kiseki_pointer_headers
-               kiseki_demonstration_headers)
+               kiseki_demonstration_headers kiseki_controls_headers)
 
 # kiseki_check_links(TARGET ALLOWED…): configuring fails when TARGET links (or
 # hands on to what links it) anything but the ALLOWED targets.

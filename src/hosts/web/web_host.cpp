@@ -3,9 +3,13 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "hosts/controls/clock_value.h"
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_format.h"
 #include "hosts/words/description.h"
@@ -67,6 +71,18 @@ constexpr int kHeldAtSweepStart = 1;
 constexpr int kHeldAfterStep = 2;
 constexpr int kGoingOnForStep = 2;
 constexpr int kGoingOnToShowAgain = 3;
+
+int held_why(HeldBy why) {
+  switch (why) {
+    case HeldBy::SweepStart:
+      return kHeldAtSweepStart;
+    case HeldBy::StepEnd:
+      return kHeldAfterStep;
+    case HeldBy::User:
+      break;
+  }
+  return kHeldByUser;
+}
 
 std::uint64_t g_statements = 0;
 WebHost* g_host = nullptr;  // the host the page's exports act on
@@ -161,7 +177,6 @@ void WebHost::attach(Runtime& runtime) {
   facts_.clear();
   screen_shown_ = -1;
   watch_.new_run();
-  show_again_asked_ = false;
   if (pace_step_ != kNormalPace) runtime.set_statements_per_second(pace_rate(pace_step_));
 }
 
@@ -185,22 +200,18 @@ void WebHost::sleep_until_s(double time_s) {
 }
 
 void WebHost::take_controls() {
-  for (int control = kiseki_take_control(); control >= 0; control = kiseki_take_control()) {
-    switch (control) {
+  for (int code = kiseki_take_control(); code >= 0; code = kiseki_take_control()) {
+    switch (code) {
       case kControlHold:
-        stepping_ = false;
-        step_shown_ = false;
-        sweep_held_ = false;
-        hold_asked_ = !hold_asked_;
+        controls_.ask(Control::Hold, can_show_again());
         break;
       case kControlStep:
         // A step from a hold only; one asked while a step runs is dropped.
-        if (!hold_asked_) break;
-        stepping_ = true;
-        hold_asked_ = false;
+        controls_.ask(Control::Step, can_show_again());
         break;
       case kControlShowAgain:
-        if (watch_.replay_record()) show_again_asked_ = true;
+        // The page offers it only while there is a sweep to show again.
+        controls_.ask(Control::ShowAgain, can_show_again());
         break;
       default:
         break;
@@ -209,31 +220,25 @@ void WebHost::take_controls() {
 }
 
 void WebHost::obey_controls() {
-  if (show_again_asked_ && !watch_.replay_record()) show_again_asked_ = false;  // the run has left the sweep
-  if (show_again_asked_) {
-    hold_asked_ = false;
-    stepping_ = false;
-    throw ProgramStop{Outcome::Again};
+  NextMove move = controls_.next(can_show_again());
+  if (move == NextMove::Hold) {
+    run_clock_.hold(machine_s());
+    kiseki_set_held(1, held_why(controls_.held_by()));
+    // One browser turn after another that only a control of the page ends: no
+    // timer runs, keys and pointer events wait in the page's queues.
+    while ((move = controls_.next(can_show_again())) == NextMove::Hold) {
+      kiseki_wait(kForever, kWaitControl);
+      take_controls();
+    }
+    run_clock_.release(machine_s());
+    last_yield_s_ = machine_s();
+    presented_since_yield_ = false;
+    kiseki_set_held(0, move == NextMove::ShowAgain ? kGoingOnToShowAgain
+                       : controls_.stepping()      ? kGoingOnForStep
+                                                   : kHeldByUser);
   }
-  if (hold_asked_) stay_held();
-}
-
-void WebHost::stay_held() {
-  run_clock_.hold(machine_s());
-  kiseki_set_held(1, step_shown_ ? kHeldAfterStep : sweep_held_ ? kHeldAtSweepStart : kHeldByUser);
-  step_shown_ = false;
-  sweep_held_ = false;
-  // One browser turn after another that only a control of the page ends: no
-  // timer runs, keys and pointer events wait in the page's queues.
-  while (hold_asked_ && !show_again_asked_) {
-    kiseki_wait(kForever, kWaitControl);
-    take_controls();
-  }
-  run_clock_.release(machine_s());
-  last_yield_s_ = machine_s();
-  presented_since_yield_ = false;
-  kiseki_set_held(0, show_again_asked_ ? kGoingOnToShowAgain : stepping_ ? kGoingOnForStep : kHeldByUser);
-  if (show_again_asked_) obey_controls();
+  // Asked while held as well: the hold ends, the second showing runs.
+  if (move == NextMove::ShowAgain) throw ProgramStop{Outcome::Again};
 }
 
 void WebHost::offer_show_again() {
@@ -342,19 +347,13 @@ void WebHost::present(const Picture& picture, std::span<const PixelRect> changed
   export_texts();
   shown_ = &picture;
   export_words();
-  if (runtime_ != nullptr && watch_.at_frame(*runtime_) && kiseki_reduced_motion() != 0) {
-    // The sweep's first dot is shown: it goes on only when the teacher says.
-    hold_asked_ = true;
-    sweep_held_ = true;
-    stepping_ = false;
-  }
+  // Where the device asks for reduced motion, the sweep's first dot is shown
+  // and it goes on only when the teacher says; a step holds at its changed picture.
+  const bool sweep_started = runtime_ != nullptr && watch_.at_frame(*runtime_);
+  if (sweep_started) controls_.hold_sweeps(kiseki_reduced_motion() != 0);
+  controls_.presented(!changed.empty(), sweep_started);
   offer_show_again();
   if (changed.empty()) return;
-  if (stepping_) {
-    stepping_ = false;
-    hold_asked_ = true;
-    step_shown_ = true;
-  }
   if (recording_) {
     recording_->add_frame(picture, now_s());
     hand_on(recording_->take_settled());
@@ -441,6 +440,14 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_picture_scanlines() {
   g_bytes =
       kiseki::g_host != nullptr ? kiseki::g_host->shown_scanlines() : kiseki::png_scanlines(kiseki::kBlackPicture);
   return g_bytes.data();
+}
+
+// The clock value that the text the page wrote into the buffer (its ?time=,
+// UTF-8) fixes, by the rule of kiseki-play's --time; NaN when it fixes none.
+EMSCRIPTEN_KEEPALIVE double kiseki_clock_value_of_text() {
+  const std::optional<double> value =
+      kiseki::parse_clock_value(std::string_view(reinterpret_cast<const char*>(g_bytes.data()), g_bytes.size()));
+  return value.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The PNG around the zlib stream the page wrote into the buffer.
