@@ -4,7 +4,7 @@
 #
 #   cmake -DSOURCE_DIR=<src> -DCXX=<compiler> -DRUNTIME_INCLUDES=<a|b…>
 #         -DCONTROL_INCLUDES=<…> -DLESSONS_INCLUDES=<…> -DPOINTER_INCLUDES=<…>
-#         -DDEMONSTRATION_INCLUDES=<…>
+#         -DDEMONSTRATION_INCLUDES=<…> -DCONTROLS_INCLUDES=<…>
 #         -P check_includes.cmake
 #
 # Every file of src/runtime, src/control and src/lessons is looked at twice:
@@ -15,15 +15,15 @@
 # Neither may be a header of a window system (SDL, X11), of emscripten, of
 # libpng or giflib, or of a host (src/hosts/), nor one of a layer above: the
 # runtime includes nothing of control or the lessons, control nothing of the
-# lessons. The pointer (src/hosts/pointer) and the sweep's watch
-# (src/hosts/demonstration), which the window and the page share, keep the
-# same rules but for their own folders: no window system, no browser, no
-# other host, nothing of control or the lessons. Every fault is listed; the
+# lessons. The pointer (src/hosts/pointer), the sweep's watch
+# (src/hosts/demonstration) and the controls (src/hosts/controls), which the
+# window and the page share, keep the same rules but for their own folders: no
+# window system, no browser, no other host, nothing of control or the lessons. Every fault is listed; the
 # test fails if there is any.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(variable SOURCE_DIR CXX RUNTIME_INCLUDES CONTROL_INCLUDES LESSONS_INCLUDES POINTER_INCLUDES
-                 DEMONSTRATION_INCLUDES)
+                 DEMONSTRATION_INCLUDES CONTROLS_INCLUDES)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_includes.cmake: -D${variable}=… is missing")
   endif()
@@ -71,7 +71,7 @@ macro(check file where header found layer)
 endmacro()
 
 set(checked 0)
-foreach(layer runtime control lessons pointer demonstration)
+foreach(layer runtime control lessons pointer demonstration controls)
   string(TOUPPER ${layer} upper)
   string(REPLACE "|" ";" include_dirs "${${upper}_INCLUDES}")
   set(include_flags)
@@ -80,7 +80,7 @@ foreach(layer runtime control lessons pointer demonstration)
   endforeach()
   set(rules ${outside_rules})
   set(folder ${layer})
-  if(layer STREQUAL "pointer" OR layer STREQUAL "demonstration")
+  if(layer STREQUAL "pointer" OR layer STREQUAL "demonstration" OR layer STREQUAL "controls")
     set(rules ${pointer_outside_rules})
     set(folder hosts/${layer})
   elseif(layer STREQUAL "runtime")
