@@ -102,6 +102,9 @@ kiseki_layer(pointer FOLDER hosts/pointer SEES runtime TARGETS kiseki_pointer LI
 # A run's record and the key codes it names, all the replay text sees of the runtime.
 kiseki_layer(replay FOLDER hosts/replay SEES runtime/run_record.h runtime/keyboard.h TARGETS kiseki_replay)
 kiseki_layer(demonstration FOLDER hosts/demonstration SEES runtime TARGETS kiseki_demonstration LINKS kiseki_core kiseki_runtime)
+# The teacher's controls (hold, step, show again), a run anew from a record and
+# the clock value of --time and ?time=: every host's.
+kiseki_layer(controls FOLDER hosts/controls SEES runtime TARGETS kiseki_controls SEEN_BY headless window web)
 
 # The hosts: only the window includes SDL's and Xlib's headers, only the page
 # emscripten's.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/controls/run_again.h"
 #include "hosts/headless/outputs.h"
 #include "hosts/headless/play.h"
 #include "hosts/replay/replay_text.h"
@@ -306,10 +307,7 @@ TEST(Replay, AFastReplayShowsNothingUntilItEndsThenStandsWhereTheRunStood) {
     SCOPED_TRACE(trip.what);
     const RunResult original = run_original(keys_of(trip.keys), trip.clock_values);
     FrameCountingHost host;
-    RuntimeOptions options;
-    options.replay = record_of(original.record);
-    options.fast_replay = true;
-    Runtime runtime(host, options);
+    Runtime runtime(host, replayed_at_machine_speed(record_of(original.record)));
     const Outcome outcome = runtime.run(BAS_MAIN);
     // A run that the record's last key ended has no live part after the replay.
     if (outcome != Outcome::Ended) {

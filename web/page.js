@@ -13,25 +13,25 @@
   const canvas = document.getElementById('screen');
 
   // A clock value fixed in the address (?time=N, as the tests and a teacher's
-  // bookmark give it), by kiseki-play's rule for --time: a decimal number within a
-  // double's range, nothing around it. Anything else is noted above the picture and
-  // the page keeps its own clock, as without it.
+  // bookmark give it), by kiseki-play's rule for --time: the program's own
+  // parser, once the module is there (the program reads the clock only after).
+  // Anything else is noted above the picture and the page keeps its own clock,
+  // as without it.
   function readFixedClock() {
     const params = new URLSearchParams(location.search);
     if (!params.has('time')) return null;
     const text = params.get('time');
-    const decimal = /^-?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/.test(text);
-    const value = decimal ? Number(text) : NaN;
-    // Too large is infinite; too small for a double is 0 from digits that are not.
-    const underflow = value === 0 && /[1-9]/.test(text.replace(/[eE].*$/, ''));
-    if (Number.isFinite(value) && !underflow) return value;
+    const value = kiseki.module.clockValue(text);
+    if (value !== null) return value;
     const note = document.getElementById('note');
     window.pageWords.show(note, 'badTime', text);
     note.hidden = false;
     window.pageLayout.fit(); // the note takes room from the canvas
     return null;
   }
-  kiseki.fixedClock = readFixedClock();
+  kiseki.moduleOpened = () => {
+    kiseki.fixedClock = readFixedClock();
+  };
 
   window.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/controls/run_again.h"
 #include "hosts/demonstration/sweep_watch.h"
 #include "test_support.h"
 
@@ -38,13 +39,6 @@ WatchedRun watch(const Tokens& tokens, RuntimeOptions options, SweepWatch& watch
   return run;
 }
 
-RuntimeOptions fast_replay_of(const RunRecord& record) {
-  RuntimeOptions options;
-  options.replay = record;
-  options.fast_replay = true;
-  return options;
-}
-
 TEST(SweepReplay, ShowsTheSameSweepOnTheSameFigureFrameForFrame) {
   struct Case {
     const char* what;
@@ -66,7 +60,7 @@ TEST(SweepReplay, ShowsTheSameSweepOnTheSameFigureFrameForFrame) {
     const WatchedRun first = watch(c.tokens, {}, watcher);
     ASSERT_EQ(first.sweep_starts, 1);
     ASSERT_TRUE(first.kept.has_value()) << "no record kept at the end confirmation";
-    const WatchedRun again = watch({}, fast_replay_of(*first.kept), watcher);
+    const WatchedRun again = watch({}, replayed_at_machine_speed(*first.kept), watcher);
     EXPECT_EQ(again.outcome, Outcome::ScriptFinished);
     EXPECT_EQ(again.sweep_starts, 1);
     ASSERT_FALSE(again.sweep_frames.empty());
@@ -105,7 +99,7 @@ TEST(SweepReplay, TheNextLessonsSweepIsWatchedAnew) {
   EXPECT_EQ(run.sweep_starts, 2);
   ASSERT_TRUE(run.kept.has_value());
   // The record is the second sweep's: replayed, it makes the line lesson's.
-  const WatchedRun again = watch({}, fast_replay_of(*run.kept), watcher);
+  const WatchedRun again = watch({}, replayed_at_machine_speed(*run.kept), watcher);
   EXPECT_EQ(again.sweep_starts, 1);
   ASSERT_FALSE(again.sweep_frames.empty());
   EXPECT_EQ(again.sweep_frames.back(), run.sweep_frames.back());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/entry_points.h"
+#include "hosts/controls/clock_value.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/outputs.h"
 #include "hosts/messages/messages.h"
@@ -121,8 +122,11 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
         arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last" || arg == "--replay") {
       if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
-      if (arg == "--time" && !parse_double(value, clock_value))
-        return usage_error(err, translated("--time needs a number"));
+      if (arg == "--time") {
+        const std::optional<double> clock = parse_clock_value(value);
+        if (!clock) return usage_error(err, translated("--time needs a number"));
+        clock_value = *clock;
+      }
       if (arg == "--rnd" && !parse_rnd(value, options.forced_rnd))
         return usage_error(err, translated("--rnd needs numbers from 0 up to, not including, 1"));
       if (arg == "--out") out_dir = std::string(value);

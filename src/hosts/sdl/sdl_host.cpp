@@ -66,8 +66,7 @@ double wall_clock_s() {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options)
-    : sweeps_start_held_(options.paused),
-      fixed_clock_(options.clock_value),
+    : fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
       saver_(
           pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
@@ -102,6 +101,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   SDL_StopTextInput();
   update_frame_interval();
   show_all(Redraw::Always);
+  controls_.hold_sweeps(options.paused);
 }
 
 SdlHost::~SdlHost() {
@@ -148,69 +148,57 @@ void SdlHost::sleep_until_s(double time_s) {
 
 void SdlHost::pump_events(KeyFifo& keys, std::uint64_t /*statements*/) {
   // A step's picture was presented: hold at once, before the next statement draws.
-  if (hold_asked_) stay_held(keys);
-  replay_if_asked();
+  obey_controls(keys);
   const double now = now_s();
   if (now - last_pump_s_ < kPumpInterval_s) return;
   last_pump_s_ = now;
   take_pending(keys);
-  if (hold_asked_) stay_held(keys);
-  replay_if_asked();
+  obey_controls(keys);
 }
 
-void SdlHost::toggle_hold() {
-  stepping_ = false;
-  hold_asked_ = !hold_asked_;
-  log_event(hold_asked_ ? "hold" : "release", 0);
-}
-
-void SdlHost::step_once() {
-  if (!hold_asked_) return;
-  stepping_ = true;
-  hold_asked_ = false;
-  log_event("step", 0);
-}
-
-void SdlHost::ask_replay() {
-  if (!sweep_.replay_record()) {
-    show_note("もう一度見るデモンストレーションがありません", now_s());
-    return;
+void SdlHost::ask(Control control) {
+  const ControlAnswer answer = controls_.ask(control, can_show_again());
+  if (answer == ControlAnswer::NothingToShowAgain) show_note("もう一度見るデモンストレーションがありません", now_s());
+  if (answer != ControlAnswer::Taken) return;
+  switch (control) {
+    case Control::Hold:
+      log_event(controls_.hold_asked() ? "hold" : "release", 0);
+      break;
+    case Control::Step:
+      log_event("step", 0);
+      break;
+    case Control::ShowAgain:
+      log_event("replay", 0);
+      break;
   }
-  // Asked while held: the hold ends, and the sweep shown again runs (held at
-  // its first frame again under --paused).
-  replay_asked_ = true;
-  hold_asked_ = false;
-  stepping_ = false;
-  log_event("replay", 0);
 }
 
-void SdlHost::replay_if_asked() {
-  if (!replay_asked_) return;
-  replay_asked_ = false;
-  throw ProgramStop{Outcome::Again};
-}
-
-void SdlHost::stay_held(KeyFifo& keys) {
-  run_clock_.hold(machine_s());
-  update_title();
-  log_event("held", 0);
-  // No statement runs and nothing is shown until the hold ends: the host sleeps
-  // on its input; the keys typed meanwhile wait in the buffer.
-  while (hold_asked_) {
-    input_wait_.wait(-1);
-    take_pending(keys);
+void SdlHost::obey_controls(KeyFifo& keys) {
+  NextMove move = controls_.next(can_show_again());
+  if (move == NextMove::Hold) {
+    run_clock_.hold(machine_s());
+    update_title();
+    log_event("held", 0);
+    // No statement runs and nothing is shown until the hold ends: the host
+    // sleeps on its input; the keys typed meanwhile wait in the buffer.
+    while ((move = controls_.next(can_show_again())) == NextMove::Hold) {
+      input_wait_.wait(-1);
+      take_pending(keys);
+    }
+    run_clock_.release(machine_s());
+    last_pump_s_ = now_s();
+    update_title();
   }
-  run_clock_.release(machine_s());
-  last_pump_s_ = now_s();
-  update_title();
+  // Asked while held as well: the hold ends, and the sweep shown again runs
+  // (held at its first frame again under --paused).
+  if (move == NextMove::ShowAgain) throw ProgramStop{Outcome::Again};
 }
 
 Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statements*/, double deadline_s) {
   for (;;) {
     last_pump_s_ = now_s();
     const bool key = take_pending(keys);
-    if (hold_asked_) stay_held(keys);
-    replay_if_asked();
+    obey_controls(keys);
     if (key || !keys.empty()) return AfterWait::Continue;
     if (type_from_pointer(keys)) return AfterWait::Continue;
     if (deadline_s != kForever && deadline_s - now_s() <= 0.0) return AfterWait::Continue;
@@ -270,15 +258,15 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F7 || key.scancode == SDL_SCANCODE_PAUSE) {
-        if (!repeat) toggle_hold();
+        if (!repeat) ask(Control::Hold);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F8) {
-        if (!repeat) step_once();
+        if (!repeat) ask(Control::Step);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F9) {
-        if (!repeat) ask_replay();
+        if (!repeat) ask(Control::ShowAgain);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F10) {
@@ -343,16 +331,12 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
       std::memcpy(last_.data() + y * kPlaneWidth + area.x, picture.data() + y * kPlaneWidth + area.x,
                   static_cast<std::size_t>(area.w));
   const bool first = !shown_;
-  if (stepping_ && !changed.empty()) {
-    stepping_ = false;
-    hold_asked_ = true;
-  }
-  // --paused: a sweep's first dot is shown, then the program holds.
-  if (runtime_ != nullptr && sweep_.at_frame(*runtime_) && sweeps_start_held_ && !hold_asked_) {
-    stepping_ = false;
-    hold_asked_ = true;
-    log_event("hold", 0);
-  }
+  // A step's changed picture, or under --paused a sweep's first dot: shown, then
+  // the program holds.
+  const bool sweep_started = runtime_ != nullptr && sweep_.at_frame(*runtime_);
+  const bool hold_was_asked = controls_.hold_asked();
+  controls_.presented(!changed.empty(), sweep_started);
+  if (!hold_was_asked && controls_.hold_asked() && controls_.held_by() == HeldBy::SweepStart) log_event("hold", 0);
   const double now = now_s();
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/controls/controls.h"
 #include "hosts/demonstration/sweep_watch.h"
 #include "hosts/pictures/saved_pictures.h"
 #include "hosts/pointer/pointer_keys.h"
@@ -96,26 +97,18 @@ class SdlHost : public Host {
   void log_event(const char* what, unsigned long long value);
 
   // Pause and F7 hold the program between statements and let it go again,
-  // F8 steps it while held; while held the host blocks on its input and the
-  // run clock stands.
-  void toggle_hold();
-  void step_once();
-  void stay_held(KeyFifo& keys);
-  // F9: the sweep shown again, by a new run from the watch's record; the run
-  // ends at the next pump or wait.
-  void ask_replay();
-  void replay_if_asked();
+  // F8 steps it while held, F9 shows the sweep again (Controls says when); while
+  // held the host blocks on its input and the run clock stands. Called at each
+  // pump and wait; throws ProgramStop{Outcome::Again} for the second showing.
+  void ask(Control control);
+  void obey_controls(KeyFifo& keys);
+  bool can_show_again() const { return sweep_.replay_record().has_value(); }
   double machine_s() const;
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point start_ = Clock::now();
   RunClock run_clock_;
-  bool hold_asked_ = false;
-  // F8 while held: run until a picture that differs from the one shown has
-  // been presented, then hold again.
-  bool stepping_ = false;
-  bool replay_asked_ = false;
-  bool sweeps_start_held_ = false;  // --paused
+  Controls controls_;
   SweepWatch sweep_;
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;

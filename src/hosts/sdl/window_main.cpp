@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/controls/run_again.h"
 #include "hosts/messages/messages.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/sdl/sdl_host.h"
@@ -77,9 +78,7 @@ int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_opt
       // F9: the sweep again on the same figure, a new run replaying this one's
       // record up to the key that started it.
       if (outcome == kiseki::Outcome::Again && host.replay_record()) {
-        runtime_options = kiseki::RuntimeOptions{};
-        runtime_options.replay = *host.replay_record();
-        runtime_options.fast_replay = true;
+        runtime_options = kiseki::replayed_at_machine_speed(*host.replay_record());
         continue;
       }
       status = outcome == kiseki::Outcome::Fatal ? kExitFatal : 0;
@@ -127,8 +126,7 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
       std::fprintf(stderr, "kiseki: --replay: %s\n", record.error.c_str());
       return kExitUsage;
     }
-    runtime_options.replay = std::move(record.record);
-    runtime_options.fast_replay = true;
+    runtime_options = kiseki::replayed_at_machine_speed(std::move(*record.record));
   }
 
   SDL_SetMainReady();

@@ -1,13 +1,13 @@
 #pragma once
 // The window host's command line and its title. No window system here.
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "hosts/controls/clock_value.h"
 #include "hosts/messages/messages.h"
 #include "hosts/pace/pace.h"
 
@@ -89,11 +89,8 @@ inline ParsedOptions parse_window_options(std::span<const std::string_view> args
           return {std::nullopt, translated("--scale needs a whole number from 1 to 8")};
         options.scale = scale;
       } else {
-        double clock = 0;
-        const auto [stop, error] = std::from_chars(value.data(), end, clock);
-        if (value.empty() || error != std::errc{} || stop != end || !std::isfinite(clock))
-          return {std::nullopt, translated("--time needs a number")};
-        options.clock_value = clock;
+        options.clock_value = parse_clock_value(value);
+        if (!options.clock_value) return {std::nullopt, translated("--time needs a number")};
       }
     } else {
       return {std::nullopt, filled(translated("unknown argument '%s'"), {arg})};

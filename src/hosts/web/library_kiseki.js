@@ -97,8 +97,10 @@ mergeInto(LibraryManager.library, {
 
   // What the page may ask of the program between its turns (web_host.cpp's
   // exports): 録画's start and stop, the shown picture's colour indices, and it as a PNG around a
-  // zlib stream of its scanlines that the page deflates; and first the table of
-  // the numbers the host and the page exchange.
+  // zlib stream of its scanlines that the page deflates; the clock value a
+  // text fixes (null for none), by kiseki-play's rule for --time; and first the
+  // table of the numbers the host and the page exchange. The page hears when
+  // they are there (kiseki.moduleOpened).
   kiseki_open_exports: function () {
     kiseki.setNumbers(JSON.parse(UTF8ToString(_kiseki_page_numbers())));
     const bytes = (at) => HEAPU8.slice(at, at + _kiseki_bytes_size());
@@ -111,7 +113,14 @@ mergeInto(LibraryManager.library, {
         HEAPU8.set(compressed, _kiseki_bytes_buffer(compressed.length));
         return bytes(_kiseki_png_file());
       },
+      clockValue: (text) => {
+        const encoded = new TextEncoder().encode(text);
+        HEAPU8.set(encoded, _kiseki_bytes_buffer(encoded.length));
+        const value = _kiseki_clock_value_of_text();
+        return Number.isNaN(value) ? null : value;
+      },
     };
+    if (kiseki.moduleOpened) kiseki.moduleOpened();
   },
 
   // A GIF as the host plans it while 録画 runs, for the page's writer

@@ -3,9 +3,13 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "hosts/controls/clock_value.h"
 #include "hosts/pictures/palette.h"
 #include "hosts/pictures/png_format.h"
 #include "hosts/web/page_numbers.h"
@@ -52,6 +56,18 @@ namespace {
 // Without waits (a machine too slow for the pace) the browser still gets its turn
 // this often, so that the page keeps taking input and painting.
 constexpr double kLongestRun_s = 0.033;
+
+HoldReason held_why(HeldBy why) {
+  switch (why) {
+    case HeldBy::SweepStart:
+      return HoldReason::SweepStart;
+    case HeldBy::StepEnd:
+      return HoldReason::Step;
+    case HeldBy::User:
+      break;
+  }
+  return HoldReason::Teacher;
+}
 
 std::uint64_t g_statements = 0;
 WebHost* g_host = nullptr;  // the host the page's exports act on
@@ -183,7 +199,6 @@ void WebHost::attach(Runtime& runtime) {
   facts_.clear();
   screen_shown_ = -1;
   watch_.new_run();
-  show_again_asked_ = false;
   if (pace_step_ != kNormalPace) runtime.set_statements_per_second(pace_rate(pace_step_));
 }
 
@@ -211,54 +226,40 @@ void WebHost::take_controls() {
   for (int control = kiseki_take_control(); control != kPageNothing; control = kiseki_take_control()) {
     switch (static_cast<PageControl>(control)) {
       case PageControl::Hold:
-        stepping_ = false;
-        step_shown_ = false;
-        sweep_held_ = false;
-        hold_asked_ = !hold_asked_;
+        controls_.ask(Control::Hold, can_show_again());
         break;
       case PageControl::Step:
         // A step from a hold only; one asked while a step runs is dropped.
-        if (!hold_asked_) break;
-        stepping_ = true;
-        hold_asked_ = false;
+        controls_.ask(Control::Step, can_show_again());
         break;
       case PageControl::ShowAgain:
-        if (watch_.replay_record()) show_again_asked_ = true;
+        // The page offers it only while there is a sweep to show again.
+        controls_.ask(Control::ShowAgain, can_show_again());
         break;
     }
   }
 }
 
 void WebHost::obey_controls() {
-  if (show_again_asked_ && !watch_.replay_record()) show_again_asked_ = false;  // the run has left the sweep
-  if (show_again_asked_) {
-    hold_asked_ = false;
-    stepping_ = false;
-    throw ProgramStop{Outcome::Again};
+  NextMove move = controls_.next(can_show_again());
+  if (move == NextMove::Hold) {
+    run_clock_.hold(machine_s());
+    kiseki_set_held(1, page_number(held_why(controls_.held_by())));
+    // One browser turn after another that only a control of the page ends: no
+    // timer runs, keys and pointer events wait in the page's queues.
+    while ((move = controls_.next(can_show_again())) == NextMove::Hold) {
+      kiseki_wait(kForever, page_number(WaitKind::Control));
+      take_controls();
+    }
+    run_clock_.release(machine_s());
+    last_yield_s_ = machine_s();
+    presented_since_yield_ = false;
+    kiseki_set_held(0, page_number(move == NextMove::ShowAgain ? HoldReason::ShowAgain
+                                   : controls_.stepping()      ? HoldReason::Step
+                                                               : HoldReason::Teacher));
   }
-  if (hold_asked_) stay_held();
-}
-
-void WebHost::stay_held() {
-  run_clock_.hold(machine_s());
-  kiseki_set_held(1, page_number(step_shown_   ? HoldReason::Step
-                                 : sweep_held_ ? HoldReason::SweepStart
-                                               : HoldReason::Teacher));
-  step_shown_ = false;
-  sweep_held_ = false;
-  // One browser turn after another that only a control of the page ends: no
-  // timer runs, keys and pointer events wait in the page's queues.
-  while (hold_asked_ && !show_again_asked_) {
-    kiseki_wait(kForever, page_number(WaitKind::Control));
-    take_controls();
-  }
-  run_clock_.release(machine_s());
-  last_yield_s_ = machine_s();
-  presented_since_yield_ = false;
-  kiseki_set_held(0, page_number(show_again_asked_ ? HoldReason::ShowAgain
-                                 : stepping_       ? HoldReason::Step
-                                                   : HoldReason::Teacher));
-  if (show_again_asked_) obey_controls();
+  // Asked while held as well: the hold ends, the second showing runs.
+  if (move == NextMove::ShowAgain) throw ProgramStop{Outcome::Again};
 }
 
 void WebHost::offer_show_again() {
@@ -367,19 +368,13 @@ void WebHost::present(const Picture& picture, std::span<const PixelRect> changed
   export_texts();
   shown_ = &picture;
   export_words();
-  if (runtime_ != nullptr && watch_.at_frame(*runtime_) && kiseki_reduced_motion() != 0) {
-    // The sweep's first dot is shown: it goes on only when the teacher says.
-    hold_asked_ = true;
-    sweep_held_ = true;
-    stepping_ = false;
-  }
+  // Where the device asks for reduced motion, the sweep's first dot is shown
+  // and it goes on only when the teacher says; a step holds at its changed picture.
+  const bool sweep_started = runtime_ != nullptr && watch_.at_frame(*runtime_);
+  if (sweep_started) controls_.hold_sweeps(kiseki_reduced_motion() != 0);
+  controls_.presented(!changed.empty(), sweep_started);
   offer_show_again();
   if (changed.empty()) return;
-  if (stepping_) {
-    stepping_ = false;
-    hold_asked_ = true;
-    step_shown_ = true;
-  }
   if (recording_) {
     recording_->add_frame(picture, now_s());
     hand_on(recording_->take_settled());
@@ -472,6 +467,14 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_picture_scanlines() {
   g_bytes =
       kiseki::g_host != nullptr ? kiseki::g_host->shown_scanlines() : kiseki::png_scanlines(kiseki::kBlackPicture);
   return g_bytes.data();
+}
+
+// The clock value that the text the page wrote into the buffer (its ?time=,
+// UTF-8) fixes, by the rule of kiseki-play's --time; NaN when it fixes none.
+EMSCRIPTEN_KEEPALIVE double kiseki_clock_value_of_text() {
+  const std::optional<double> value =
+      kiseki::parse_clock_value(std::string_view(reinterpret_cast<const char*>(g_bytes.data()), g_bytes.size()));
+  return value.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The PNG around the zlib stream the page wrote into the buffer.

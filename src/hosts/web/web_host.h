@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/controls/controls.h"
 #include "hosts/demonstration/sweep_watch.h"
 #include "hosts/pace/pace.h"
 #include "hosts/pictures/gif_plan.h"
@@ -89,8 +90,8 @@ class WebHost : public Host {
   // may be held or its run ended.
   void take_controls();
   void obey_controls();
-  void stay_held();
   void offer_show_again();
+  bool can_show_again() const { return watch_.replay_record().has_value(); }
 
   void take_pace();
   void export_texts();
@@ -120,11 +121,7 @@ class WebHost : public Host {
 
   RunClock run_clock_;
   SweepWatch watch_;
-  bool hold_asked_ = false;
-  bool stepping_ = false;    // released for one changed picture
-  bool step_shown_ = false;  // the hold asked for is a step's end
-  bool sweep_held_ = false;  // the hold asked for is a sweep's start under reduced motion
-  bool show_again_asked_ = false;
+  Controls controls_;                // what the page's controls ask of the run
   bool show_again_offered_ = false;  // what the page was told last
 };
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "control/entry_points.h"
+#include "hosts/controls/run_again.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/web/web_host.h"
 #include "runtime/runtime.h"
@@ -74,8 +75,7 @@ int main() {
   if (const std::optional<std::string> text = replay_text()) {
     kiseki::ReplayParse parsed = kiseki::parse_replay(*text);
     if (parsed.record) {
-      options.replay = std::move(parsed.record);
-      options.fast_replay = true;
+      options = kiseki::replayed_at_machine_speed(std::move(*parsed.record));
     } else {
       kiseki_replay_refused(parsed.error.c_str());
     }
@@ -88,11 +88,8 @@ int main() {
     outcome = run(host, kiseki::RuntimeOptions{}, nullptr);
   }
   while (outcome == kiseki::Outcome::Again && host.show_again_record()) {
-    kiseki::RuntimeOptions again;
-    again.replay = *host.show_again_record();
-    again.fast_replay = true;
     kiseki_showing_again();
-    outcome = run(host, std::move(again), nullptr);
+    outcome = run(host, kiseki::replayed_at_machine_speed(*host.show_again_record()), nullptr);
   }
   kiseki_ended(static_cast<int>(outcome));
   return 0;
