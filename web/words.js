@@ -41,7 +41,8 @@
       start: 'デモンストレーションが始まりました。',
       half: 'デモンストレーションは半分まで進みました。',
       end: 'デモンストレーションが終わりました。',
-      pointMove: (f) => `点Ｐ 角度 ${f.angle} 度、ＡＰ ${Math.round(f.ap)}、x ${Math.round(f.px)}、y ${Math.round(f.py)}`,
+      pointMove: (f) =>
+        `点Ｐ 角度 ${f.angle} 度、ＡＰ ${Math.round(f.ap)}、x ${Math.round(f.px)}、y ${Math.round(f.py)}`,
       lineMove: (f) => `点Ｐ x ${Math.round(f.px)}、直線Ｌからの距離 ${Math.round(f.distance)}`,
       bothMove: (f) => `点Ｐ 角度 ${f.angle} 度、ＡＰ ${Math.round(f.ap)}、点Ｑ x ${Math.round(f.qx)}`,
       soundOn: '音をオンにしました。',
