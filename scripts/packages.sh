@@ -45,6 +45,9 @@ command -v node >/dev/null || KISEKI_WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null || KISEKI_WEB_PACKAGES+=(npm)
 install_page_modules() { (cd web && npm ci --no-audit --no-fund --loglevel=error); }
 
-# What the browser tests need besides: Debian's Chromium, and a Java runtime for
-# the HTML checker (vnu.jar, from tests/web/package-lock.json).
-KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless)
+# What the browser tests need besides: Debian's Chromium, a Java runtime for the
+# HTML checker (vnu.jar, from tests/web/package-lock.json), and the Japanese font
+# a pupil's device lays the page out in (Noto Sans CJK JP, as ChromeOS has), not
+# GNU Unifont, the only other CJK font here. The tests take the layout's sizes
+# from what the page measures, so other fonts beside it do no harm.
+KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless fonts-noto-cjk)
