@@ -4,8 +4,10 @@
 # src/control/.clang-format and src/lessons/.clang-format). `--fix` rewrites them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The files are the ones git tracks; outside a checkout there is nothing to check.
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || exit 0
+# The files are the ones git tracks: it fails, saying why, where git cannot read
+# this checkout.
+source scripts/clean_tree.sh
+require_checkout
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then
   clang-format -i "${files[@]}"

@@ -18,6 +18,10 @@ ensure_packages() {
 KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc
                        gettext man-db mandoc locales)
 
+# What the clean-tree check (scripts/clean_tree.sh) and the format check, which
+# read the checkout, need.
+KISEKI_CHECKOUT_PACKAGES=(git)
+
 # What the format check (scripts/check_format.sh) needs: clang-format, the
 # version the project's files are written in (Debian bookworm's, 14).
 KISEKI_FORMAT_PACKAGES=(clang-format)
