@@ -112,6 +112,7 @@ run_row() {
 # The frames shown so far.
 frame_count() { awk '$2 == "frame" { n++ } END { print n + 0 }' "$work/frames.log"; }
 
+# pictures_of LOG: the fingerprints of the pictures LOG's frames show, one a change.
 pictures_of() { awk '$2 == "frame" { print $4 }' "$1" | uniq; }
 until_quiet() {  # until no frame comes for 1 s (20 s at most)
   local last=-1
@@ -130,6 +131,7 @@ sweep_pictures() {
          for (k = n + 1; k <= NR; k++) { split(line[k], f, " "); if (f[2] == "frame") print f[4] } }' "$1" | uniq
 }
 
+# Saved files: $saves is the folder the topic gave with --save-dir.
 newest() { ls -t "$saves"/kiseki-*."$1" 2>/dev/null | head -1; }
 appears() {  # appears EXT: a saved file of that kind within 5 s, its path in $file
   file=''
