@@ -68,8 +68,8 @@ double wall_clock_s() {
 SdlHost::SdlHost(const WindowOptions& options)
     : fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
-      saver_(
-          pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
+      saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt),
+             palette_) {
   int scale = options.scale;
   if (scale == 0) {
     SDL_Rect usable;

@@ -113,7 +113,9 @@ class SdlHost : public Host {
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;
   std::optional<double> fixed_clock_;
-  Palette palette_;  // the screen's colours, or the lighter ones of --contrast high
+  // The screen's colours, or the lighter ones of --contrast high: what the
+  // window shows and what every saved file is written in (saver_ is given it).
+  Palette palette_;
   int pace_step_ = kNormalPace;
   Runtime* runtime_ = nullptr;
   std::FILE* log_ = nullptr;
