@@ -27,6 +27,10 @@ constexpr double kPumpInterval_s = 0.002;
 
 constexpr double kShortestSleep_s = 0.001;
 
+// A fingertip's reach on the screen, in window pixels: a tap this near a
+// lesson's moving point is a tap on it at every scale.
+constexpr double kFingerReach_px = 22;
+
 // The window's icon at the size of its design.
 SDL_Surface* make_icon() {
   const std::vector<std::uint32_t> pixels = icon_argb(kIconDesignSize_px);
@@ -225,6 +229,7 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
     case SDL_QUIT:
       throw ProgramStop{Outcome::Closed};
     case SDL_WINDOWEVENT:
+      feed_pointer(event);  // a drag ends when the window loses sight of the pointer
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           throw ProgramStop{Outcome::Closed};
@@ -313,7 +318,23 @@ void SdlHost::feed_pointer(const SDL_Event& event) {
     case WindowPointer::Release:
       pointer_->release(input->pointer, input->at.x, input->at.y);
       break;
+    case WindowPointer::Lost:
+      if (input->pointer == kEveryPointer)
+        pointer_->cancel_held();
+      else
+        pointer_->cancel(input->pointer);
+      break;
   }
+}
+
+void SdlHost::update_pointer_reach() {
+  if (!pointer_ || surface_ == nullptr || place_.w <= 0) return;
+  int window_w = 0;
+  int window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  const double window_px_per_device_px =
+      surface_w_ > 0 && window_w > 0 ? static_cast<double>(window_w) / surface_w_ : 1.0;
+  pointer_->reach_on_screen(kFingerReach_px, static_cast<double>(place_.w) / kPlaneWidth * window_px_per_device_px);
 }
 
 bool SdlHost::type_from_pointer(KeyFifo& keys) {
@@ -372,6 +393,7 @@ void SdlHost::show_all(Redraw redraw) {
                               static_cast<Uint8>(rgb));
     }
     place_ = picture_rect(surface->w, surface->h);
+    update_pointer_reach();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (shown_) draw({0, 0, kPlaneWidth, kPlaneHeight});
   }

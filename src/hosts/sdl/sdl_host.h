@@ -39,6 +39,7 @@ class SdlHost : public Host {
   void attach(Runtime& runtime) {
     runtime_ = &runtime;
     pointer_.emplace(runtime);
+    update_pointer_reach();
     sweep_.new_run();
     runtime.set_statements_per_second(pace_rate(pace_step_));
   }
@@ -71,6 +72,8 @@ class SdlHost : public Host {
   bool take_pending(KeyFifo& keys);
   // The mouse's main button and the fingers, through the picture's place.
   void feed_pointer(const SDL_Event& event);
+  // A tap's reach around a moving point follows the picture's scale.
+  void update_pointer_reach();
   // The program polls an empty keyboard: the key the pointer types, if any.
   bool type_from_pointer(KeyFifo& keys);
   // The whole window again: the picture drawn anew (always, or where the
