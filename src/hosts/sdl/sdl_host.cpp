@@ -12,6 +12,7 @@
 #include "hosts/icon/icon.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/keys_help.h"
 #include "hosts/sdl/pointer_events.h"
 #include "hosts/sdl/window_layout.h"
 #include "hosts/sdl/window_manager.h"
@@ -105,6 +106,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   SDL_StopTextInput();
   update_frame_interval();
   show_all(Redraw::Always);
+  update_title();  // with the hint at F1
   controls_.hold_sweeps(options.paused);
 }
 
@@ -253,7 +255,21 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
       const SDL_Keysym& key = event.key.keysym;
       const bool repeat = event.key.repeat != 0;
       const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+      hide_hint();
       // The host's own keys never reach the program, held or not.
+      if (key.scancode == SDL_SCANCODE_F1) {
+        if (!repeat) show_keys_help(!keys_help_shown_);
+        return false;
+      }
+      // Escape closes the keys' panel, else leaves fullscreen; the program has no use for it.
+      if (key.scancode == SDL_SCANCODE_ESCAPE) {
+        if (repeat) return false;
+        if (keys_help_shown_)
+          show_keys_help(false);
+        else if (fullscreen())
+          toggle_fullscreen();
+        return false;
+      }
       if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT))) {
         if (!repeat) toggle_fullscreen();
         return false;
@@ -307,6 +323,9 @@ void SdlHost::feed_pointer(const SDL_Event& event) {
   SDL_GetWindowSize(window_, &geometry.window_w, &geometry.window_h);
   const std::optional<WindowPointer> input = window_pointer(event, geometry);
   if (!input) return;
+  if (input->kind == WindowPointer::Press) hide_hint();
+  // Over the keys' panel a press aims at nothing of the program's.
+  if (keys_help_shown_ && input->kind == WindowPointer::Press) return;
   switch (input->kind) {
     case WindowPointer::Press:
       pointer_->press(input->pointer, input->at.x, input->at.y);
@@ -362,7 +381,10 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+  if (keys_help_shown_ && !changed.empty()) {
+    show_keys_help(true);  // the keys over the new picture
+  } else if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ ||
+             surface->h != surface_h_) {
     show_all(Redraw::Always);  // a new surface: nothing of the last picture is in it
   } else if (!changed.empty()) {
     updates_.clear();
@@ -407,17 +429,18 @@ SDL_Rect SdlHost::draw(const PixelRect& area) {
   const SurfacePixels memory{surface_->pixels, surface_->pitch};
   switch (surface_->format->BytesPerPixel) {
     case 4:
-      draw_scaled<std::uint32_t>(last_, device, place_, mapped_, memory);
+      draw_scaled<std::uint32_t>(shown_picture(), device, place_, mapped_, memory);
       break;
     case 2:
-      draw_scaled<std::uint16_t>(last_, device, place_, mapped_, memory);
+      draw_scaled<std::uint16_t>(shown_picture(), device, place_, mapped_, memory);
       break;
     default: {  // rare formats: a block of window pixels at a time
       const int scale = place_.w / kPlaneWidth;
       for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x) {
           SDL_Rect block{place_.x + x * scale, place_.y + y * scale, scale, scale};
-          SDL_FillRect(surface_, &block, mapped_[last_[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
+          SDL_FillRect(surface_, &block,
+                       mapped_[shown_picture()[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
         }
       break;
     }
@@ -433,6 +456,29 @@ void SdlHost::update_frame_interval() {
     frame_interval_s_ = 1.0 / mode.refresh_rate;
   else
     frame_interval_s_ = 1.0 / 60.0;
+}
+
+bool SdlHost::fullscreen() const {
+  if (!has_window_manager(window_)) return covering_.has_value();
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::show_keys_help(bool shown) {
+  if (shown != keys_help_shown_) log_event("keys-help", shown ? 1 : 0);
+  keys_help_shown_ = shown;
+  controls_.cover(shown);
+  if (shown) {
+    covered_ = last_;
+    draw_keys_help(covered_, keys_help_lines());
+    if (pointer_) pointer_->cancel_held();
+  }
+  show_all(Redraw::Always);
+}
+
+void SdlHost::hide_hint() {
+  if (!hint_shown_) return;
+  hint_shown_ = false;
+  update_title();
 }
 
 void SdlHost::toggle_fullscreen() {
@@ -503,8 +549,14 @@ void SdlHost::keep_title(double now) {
 void SdlHost::update_title() {
   const double now = now_s();
   title_changes_at_s_ = note_.changes_at_s(now, saver_.unsaved());
-  std::string title =
-      window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()), run_clock_.held());
+  std::string note = note_.text(now, saver_.recording(), saver_.unsaved());
+  if (hint_shown_ && machine_s() >= kKeysHelpHintLasts_s) hint_shown_ = false;
+  if (hint_shown_ && note.empty()) {
+    note = translated(kKeysHelpHint);
+    const double hint_ends_s = now + (kKeysHelpHintLasts_s - machine_s());
+    title_changes_at_s_ = title_changes_at_s_ ? std::min(*title_changes_at_s_, hint_ends_s) : hint_ends_s;
+  }
+  std::string title = window_title(pace_step_, note, run_clock_.held());
   if (title == title_) return;
   title_ = std::move(title);
   SDL_SetWindowTitle(window_, title_.c_str());

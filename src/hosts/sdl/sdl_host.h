@@ -84,6 +84,13 @@ class SdlHost : public Host {
   // window's scale; returns the window pixels it covered (clipped).
   SDL_Rect draw(const PixelRect& area);
   void toggle_fullscreen();
+  bool fullscreen() const;
+  // F1: the window's keys and gestures over the picture, or the picture again.
+  // While they show the program is held (the controls' cover) and the keys
+  // typed wait in the buffer; the pointer does nothing.
+  void show_keys_help(bool shown);
+  // What the window shows of the last picture: itself, or with the keys over it.
+  const Picture& shown_picture() const { return keys_help_shown_ ? covered_ : last_; }
   void step_pace(int step);
   // F12 saves the picture shown; Shift+F12 starts or stops a recording.
   enum class SaveKey { PictureKey, RecordingKey };
@@ -95,6 +102,8 @@ class SdlHost : public Host {
   // reached the longest length is stopped and saved.
   void keep_title(double now);
   void update_title();
+  // The title's hint at F1 goes (at the first key or press).
+  void hide_hint();
   void update_frame_interval();
   void release();
   void log_event(const char* what, unsigned long long value);
@@ -132,6 +141,9 @@ class SdlHost : public Host {
   Uint32 mapped_[kColourCount] = {};  // the palette in the surface's format
   PixelRect place_;                   // the picture in the window, at its scale
   Picture last_{};                    // the last presented picture
+  bool keys_help_shown_ = false;      // F1's keys over it
+  Picture covered_{};                 // the last picture with the keys over it
+  bool hint_shown_ = true;            // the title names F1 (until a key, a press or its time is up)
   bool shown_ = false;                // a picture has been presented
   std::vector<SDL_Rect> updates_;
   PictureSaver saver_;                        // F12 and Shift+F12
