@@ -210,7 +210,7 @@ TEST_F(FullDisk, TheWindowsRecordingKeyKeepsARecordingItCannotSaveAndSavesItNext
 
 TEST(SavedRecordings, StopAndAreSavedByThemselvesAtTheLongestLength) {
   testing::TemporaryFolder folder;
-  PictureSaver saver(folder.path(), 60.0);
+  PictureSaver saver(folder.path(), kScreenPalette, 60.0);
   saver.start_recording(marked(1, 9), 100.0);
   EXPECT_EQ(saver.recording_limit_s(), 160.0);
   EXPECT_EQ(saver.presented(marked(2, 10), 130.0), std::nullopt);

@@ -129,6 +129,30 @@ TEST_F(SavedPictures, SaveTheShownPictureAsPngAndARecordingWithItsRealTimesAsGif
   EXPECT_EQ(shown[2], testing::rgb_of(first, kScreenPalette));
 }
 
+TEST_F(SavedPictures, AreWrittenInThePaletteTheSaverIsGiven) {
+  // Every colour once, so that any colour written from another palette shows.
+  Picture picture{};
+  for (std::size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<std::uint8_t>(k % kColourCount);
+  for (const Palette& palette : {kScreenPalette, kHighContrastPalette, kPrintPalette}) {
+    testing::TemporaryFolder folder;
+    PictureSaver saver(folder.path(), palette);
+    EXPECT_EQ(saver.palette(), palette);
+    saver.save_picture(picture);
+    saver.start_recording(picture, 1.0);
+    saver.stop_recording(2.0);
+    std::optional<fs::path> png, gif;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      (entry.path().extension() == ".png" ? png : gif) = entry.path();
+    ASSERT_TRUE(png && gif);
+    EXPECT_EQ(testing::decode_png_file(*png), testing::rgb_of(picture, palette));
+    std::vector<testing::Rgb> shown;
+    ASSERT_TRUE(testing::decode_gif(testing::file_bytes(*gif),
+                                    [&](const testing::GifImage&, const testing::Rgb& rgb) { shown.push_back(rgb); }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), testing::rgb_of(picture, palette));
+  }
+}
+
 TEST_F(SavedPictures, SayWhyAFileCouldNotBeWritten) {
   fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);

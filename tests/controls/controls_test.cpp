@@ -14,11 +14,11 @@ namespace kiseki {
 namespace {
 
 struct Event {
-  enum Kind { Ask, Frame, Poll, HoldSweeps } kind;
+  enum Kind { Ask, Frame, Poll, HoldSweeps, Cover } kind;
   Control control = Control::Hold;
   bool changed = false;        // Frame: the picture differs from the last
   bool sweep_started = false;  // Frame: a sweep's first frame
-  bool offered = true;         // Ask, Poll: a sweep to show again; HoldSweeps: on
+  bool offered = true;         // Ask, Poll: a sweep to show again; HoldSweeps, Cover: on
 };
 
 Event hold() { return {Event::Ask, Control::Hold}; }
@@ -29,10 +29,12 @@ Event sweep_start() { return {Event::Frame, Control::Hold, true, true}; }
 // A pump or a wait of the host, and whether a sweep can be shown again there.
 Event poll(bool offered = true) { return {Event::Poll, Control::Hold, false, false, offered}; }
 Event hold_sweeps(bool on) { return {Event::HoldSweeps, Control::Hold, false, false, on}; }
+Event cover(bool on) { return {Event::Cover, Control::Hold, false, false, on}; }
 
 // What the host hears: for each control asked, "taken", "dropped" or "nothing"
 // (to show again); for each pump or wait, "run", "step" (running for a step),
-// "held:user", "held:sweep", "held:step" or "again" (end the run for the
+// "held:cover" (covered by the host), "held:user", "held:sweep", "held:step"
+// or "again" (end the run for the
 // second showing). Frames answer nothing.
 std::string transcript(bool sweeps_held, const std::vector<Event>& events) {
   Controls controls;
@@ -63,6 +65,9 @@ std::string transcript(bool sweeps_held, const std::vector<Event>& events) {
       case Event::HoldSweeps:
         controls.hold_sweeps(event.offered);
         break;
+      case Event::Cover:
+        controls.cover(event.offered);
+        break;
       case Event::Poll:
         switch (controls.next(event.offered)) {
           case NextMove::Run:
@@ -72,6 +77,10 @@ std::string transcript(bool sweeps_held, const std::vector<Event>& events) {
             hear("again");
             break;
           case NextMove::Hold:
+            if (controls.covered()) {
+              hear("held:cover");
+              break;
+            }
             switch (controls.held_by()) {
               case HeldBy::User:
                 hear("held:user");
@@ -111,6 +120,35 @@ TEST(Controls, HoldAndGoOn) {
        "taken held:user held:user"},
       {"a second hold lets it go on", false, {hold(), poll(), hold(), poll()}, "taken held:user taken run"},
       {"asked and let go before the next pump: it never holds", false, {hold(), hold(), poll()}, "taken taken run"},
+  });
+}
+
+TEST(Controls, HeldWhileTheHostCoversThePicture) {
+  expect_rows({
+      {"covered: held until uncovered",
+       false,
+       {cover(true), poll(), poll(), cover(false), poll()},
+       "held:cover held:cover run"},
+      {"a hold asked before or while covered outlasts the cover",
+       false,
+       {hold(), cover(true), poll(), cover(false), poll(), cover(true), hold(), cover(false), poll()},
+       "taken held:cover held:user taken run"},
+      {"a hold let go while covered: on once uncovered",
+       false,
+       {hold(), poll(), cover(true), hold(), poll(), cover(false), poll()},
+       "taken held:user taken held:cover run"},
+      {"a step asked while covered runs once uncovered",
+       false,
+       {hold(), poll(), cover(true), step(), poll(), cover(false), poll(), frame(), poll()},
+       "taken held:user taken held:cover step held:step"},
+      {"the sweep asked again while covered is shown once uncovered",
+       false,
+       {cover(true), show_again(), poll(), cover(false), poll()},
+       "taken held:cover again"},
+      {"a sweep's first frame while covered holds it after the cover",
+       true,
+       {cover(true), sweep_start(), poll(), cover(false), poll()},
+       "held:cover held:sweep"},
   });
 }
 

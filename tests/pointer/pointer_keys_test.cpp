@@ -208,5 +208,64 @@ TEST(PointerKeys, TapsOnPLeaveTraceMarks) {
   EXPECT_EQ(I, 90);
 }
 
+// P where the point lesson starts with `rnd`.
+std::optional<FigurePlace> p_at_start(const std::vector<float>& rnd) {
+  PointerMachine start(std::vector<PointerStep>{"1"}, rnd);
+  start.run();
+  return figure_model(start.runtime).p;
+}
+
+// A tap at a distance from P (straight below it) in the point lesson leaves a
+// trace mark when it is within the reach: 22 screen pixels at the host's scale,
+// or the 12 picture pixels where that is larger; beyond it P goes to the tap.
+TEST(PointerKeys, TheReachOfATapOnPFollowsTheHostsScale) {
+  const std::vector<float> rnd = {0.5F, 0.5F, 0.5F};
+  const std::optional<FigurePlace> p = p_at_start(rnd);
+  ASSERT_TRUE(p);
+  struct Case {
+    std::optional<double> scale;  // none: the host sets no reach
+    double distance;              // picture pixels
+    bool marks;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, 11.5, true},
+      {std::nullopt, 13, false},
+      {1, 20, true},
+      {1, 21.5, true},
+      {1, 23, false},
+      {2, 11.5, true},
+      {2, 13, false},
+      {4, 11.5, true},
+      {0, 11.5, true},
+      {0, 13, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale.value_or(-1) << ", " << c.distance << " px from P");
+    PointerMachine machine(std::vector<PointerStep>{"1"} + tap(p->x, p->y + c.distance), rnd);
+    if (c.scale) machine.pointer.reach_on_screen(22, *c.scale);
+    machine.run();
+    EXPECT_EQ(figure_model(machine.runtime).marks.size(), c.marks ? 1U : 0U);
+    EXPECT_EQ(machine.host.typed.find_first_not_of(static_cast<char>(13)) == std::string::npos, c.marks)
+        << "a mark is Enter alone, a tap elsewhere arrows: " << shown(machine.host.typed);
+  }
+}
+
+// A drag the host lost (cancel_held(), whichever pointer held it) stops
+// typing at once; a drag goes on until then.
+TEST(PointerKeys, ADragTheHostLostTypesNothingMore) {
+  const std::vector<float> rnd = {0.5F, 0.5F, 0.5F};
+  const FigurePlace p = p_at_start(rnd).value();
+  for (const bool lost : {true, false}) {
+    SCOPED_TRACE(lost ? "lost" : "held on");
+    const std::vector<PointerStep> drag = {"1", press(p.x, p.y, 7), move(p.x, p.y + 80, 7)};
+    PointerMachine machine(drag + std::vector<PointerStep>{after(3, lost ? testing::lose_all() : cancel(8))}, rnd);
+    machine.run();
+    if (lost)
+      EXPECT_EQ(shown(machine.host.typed), shown(keys(machine.host.typed.at(0), 3)));
+    else
+      EXPECT_GT(machine.host.typed.size(), 10U) << shown(machine.host.typed);
+  }
+}
+
 }  // namespace
 }  // namespace kiseki

@@ -19,7 +19,7 @@
 namespace kiseki::testing {
 
 struct PointerAction {
-  enum Kind { Press, Move, Release, Cancel } kind;
+  enum Kind { Press, Move, Release, Cancel, LoseAll } kind;
   double x;
   double y;
   int pointer = 1;
@@ -31,6 +31,8 @@ inline PointerAction press(double x, double y, int pointer = 1) { return {Pointe
 inline PointerAction move(double x, double y, int pointer = 1) { return {PointerAction::Move, x, y, pointer}; }
 inline PointerAction release(double x, double y, int pointer = 1) { return {PointerAction::Release, x, y, pointer}; }
 inline PointerAction cancel(int pointer = 1) { return {PointerAction::Cancel, 0, 0, pointer}; }
+// The host lost every pointer (PointerKeys::cancel_held).
+inline PointerAction lose_all() { return {PointerAction::LoseAll, 0, 0}; }
 inline PointerAction after(int keys, PointerAction action) {
   action.after_keys = keys;
   return action;
@@ -90,6 +92,9 @@ class PointerHost : public HeadlessHost {
         break;
       case PointerAction::Cancel:
         pointer_->cancel(action.pointer);
+        break;
+      case PointerAction::LoseAll:
+        pointer_->cancel_held();
         break;
     }
   }

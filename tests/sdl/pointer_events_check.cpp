@@ -101,10 +101,62 @@ TEST_F(PointerEvents, OnlyTheMousesMainButtonCounts) {
           finger(SDL_FINGERDOWN, 0, 0.5F, 0.5F, SDL_MOUSE_TOUCHID),  // a touch made of the mouse
       },
       kWindow2x);
-  ASSERT_EQ(got.size(), 3U);
-  expect_pointer(got[0], WindowPointer::Press, kMousePointer, 320.25, 199.25);
-  expect_pointer(got[1], WindowPointer::Move, kMousePointer, 321.25, 200.25);
-  expect_pointer(got[2], WindowPointer::Release, kMousePointer, 321.25, 200.25);
+  // The motions without the main button say only that it is up.
+  ASSERT_EQ(got.size(), 5U);
+  EXPECT_EQ(got[0].kind, WindowPointer::Lost);
+  EXPECT_EQ(got[1].kind, WindowPointer::Lost);
+  expect_pointer(got[2], WindowPointer::Press, kMousePointer, 320.25, 199.25);
+  expect_pointer(got[3], WindowPointer::Move, kMousePointer, 321.25, 200.25);
+  expect_pointer(got[4], WindowPointer::Release, kMousePointer, 321.25, 200.25);
+}
+
+// A press on the black bands is none, by the mouse or a finger, on each side
+// and just beyond each edge of the picture; the edges' own pixels are on it.
+// What a press on the picture goes on to do off it still counts.
+TEST_F(PointerEvents, PressesOnTheBandsAroundThePictureAreNone) {
+  const auto got = through_queue(
+      {
+          button(SDL_MOUSEBUTTONDOWN, 100, 500), button(SDL_MOUSEBUTTONDOWN, 1700, 500),
+          button(SDL_MOUSEBUTTONDOWN, 900, 60), button(SDL_MOUSEBUTTONDOWN, 900, 1000),
+          button(SDL_MOUSEBUTTONDOWN, 319, 500), button(SDL_MOUSEBUTTONDOWN, 1600, 500),
+          button(SDL_MOUSEBUTTONDOWN, 900, 139), button(SDL_MOUSEBUTTONDOWN, 900, 940),
+          finger(SDL_FINGERDOWN, 4, 0.05F, 0.5F), finger(SDL_FINGERDOWN, 5, 0.5F, 0.98F),
+          button(SDL_MOUSEBUTTONDOWN, 1599, 939),          // the last picture pixel
+          motion(1800, 1000, SDL_BUTTON_LMASK),            // dragged onto the band
+          button(SDL_MOUSEBUTTONUP, 1800, 1000),           // and let go there
+          finger(SDL_FINGERDOWN, 6, 320.5F / 1920, 0.5F),  // the first picture column
+      },
+      kFullscreen);
+  ASSERT_EQ(got.size(), 4U);
+  expect_pointer(got[0], WindowPointer::Press, kMousePointer, 639.25, 399.25);
+  expect_pointer(got[1], WindowPointer::Move, kMousePointer, 739.75, 429.75);
+  expect_pointer(got[2], WindowPointer::Release, kMousePointer, 739.75, 429.75);
+  EXPECT_EQ(got[3].kind, WindowPointer::Press);
+  EXPECT_EQ(got[3].pointer, 6);
+}
+
+// The window losing sight of the pointer loses every pointer; the mouse moving
+// with its main button up loses the mouse alone.
+TEST_F(PointerEvents, TheWindowLosingThePointerEndsItsDrag) {
+  std::vector<SDL_Event> events;
+  for (const Uint8 what :
+       {SDL_WINDOWEVENT_LEAVE, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED,
+        SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED}) {
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    events.push_back(event);
+  }
+  events.push_back(motion(700, 500, 0));
+  events.push_back(motion(700, 500, 0, SDL_TOUCH_MOUSEID));  // a finger's copy: the finger says itself
+  const auto got = through_queue(events, kWindow2x);
+  ASSERT_EQ(got.size(), 5U);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(got[k].kind, WindowPointer::Lost);
+    EXPECT_EQ(got[k].pointer, kEveryPointer);
+  }
+  EXPECT_EQ(got[4].kind, WindowPointer::Lost);
+  EXPECT_EQ(got[4].pointer, kMousePointer);
 }
 
 TEST_F(PointerEvents, FullscreenPlacesGoThroughTheLetterbox) {

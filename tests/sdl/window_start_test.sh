@@ -66,13 +66,16 @@ fi
 report "the window's WM_CLASS is the desktop entry's StartupWMClass"
 
 # Its name as window managers and tools read it, under a UTF-8 locale too:
-# WM_NAME must stay a type that Xlib's clients can decode.
+# WM_NAME must stay a type that Xlib's clients can decode. For its first
+# seconds the title names F1 as well, in the reader's language.
 if [ -n "$window" ]; then
   found=$(LANG=C.UTF-8 xdotool search --onlyvisible --name '^kiseki' 2>/dev/null | head -1)
+  name=$(xdotool getwindowname "$window")
   if [ "$found" != "$window" ]; then
     detail="xdotool finds no window named 'kiseki…': $(xprop -id "$window" WM_NAME)"
-  elif [ "$(xdotool getwindowname "$window")" != "kiseki 軌跡" ]; then
-    detail="the window is named '$(xdotool getwindowname "$window")'"
+  elif [ "$name" != "kiseki 軌跡" ] && [ "$name" != "kiseki 軌跡 (F1: keys and gestures)" ] &&
+    [ "$name" != "kiseki 軌跡 (F1: 操作方法)" ]; then
+    detail="the window is named '$name'"
   fi
 else
   detail="no window"

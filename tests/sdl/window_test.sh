@@ -8,7 +8,8 @@
 # keys in the title bar, saving pictures and recordings, the run's record (F10,
 # --replay), closing the window, the program's own end, key storms, the
 # title's note fading, a hang-up, recordings on a full disk, F11 with no window
-# manager, a fatal fault and the command line.
+# manager, a fatal fault and the command line; taps that fit fingers, and F1's
+# keys over the picture with the saved files in the palette shown.
 #
 # This file starts the display and runs the topics in window/, one file each,
 # in the order below, on the helpers of window/driving.sh; each topic makes the
@@ -44,8 +45,8 @@ if ! start_xvfb 1920x1080 "$work"; then
 fi
 export DISPLAY=$xvfb_display
 
-for topic in pictures partial_frames pointer opening_scale holding pause_moments shown_again pace_keys \
-  saving record ending key_storms title_note hang_up full_disk no_window_manager fatal_fault command_line; do
+for topic in pictures partial_frames pointer finger_taps opening_scale holding pause_moments shown_again pace_keys \
+  saving keys_help record ending key_storms title_note hang_up full_disk no_window_manager fatal_fault command_line; do
   source "$here/window/$topic.sh"
 done
 

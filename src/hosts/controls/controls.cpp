@@ -35,6 +35,7 @@ void Controls::presented(bool changed, bool sweep_started) {
 }
 
 NextMove Controls::next(bool can_show_again) {
+  if (covered_) return NextMove::Hold;
   if (show_again_asked_) {
     show_again_asked_ = false;
     if (can_show_again) {

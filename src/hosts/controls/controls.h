@@ -42,6 +42,12 @@ class Controls {
   // Every sweep is held at its first frame, a sweep shown again too.
   void hold_sweeps(bool held) { hold_sweeps_ = held; }
 
+  // The host covers the program's picture with its own (the window's keys on
+  // F1): the program is held while it does, whatever the user's hold, step or
+  // sweep shown again says, and goes on as they say once it is uncovered.
+  void cover(bool covered) { covered_ = covered; }
+  bool covered() const { return covered_; }
+
   // A control asked by the user. `can_show_again`: there is a sweep to show
   // again now (the host's SweepWatch keeps its record).
   ControlAnswer ask(Control control, bool can_show_again);
@@ -64,6 +70,7 @@ class Controls {
   void hold(HeldBy why);
 
   bool hold_sweeps_ = false;
+  bool covered_ = false;
   bool hold_asked_ = false;
   bool stepping_ = false;
   bool show_again_asked_ = false;

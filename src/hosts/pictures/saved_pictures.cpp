@@ -110,14 +110,12 @@ std::string PictureSaver::write(std::string_view extension, std::span<const unsi
   return std::string(kSaved) + path.string();
 }
 
-std::string PictureSaver::save_picture(const Picture& shown) {
-  return write(".png", encode_png(shown, kScreenPalette));
-}
+std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, palette_)); }
 
 std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
   if (recording()) return "録画中";
   if (unsaved()) return stop_recording(time_s);  // never dropped for a new one
-  recording_ = std::make_unique<GifStream>(folder_, kScreenPalette);
+  recording_ = std::make_unique<GifStream>(folder_, palette_);
   recording_start_s_ = time_s;
   recording_->add_frame(shown, time_s);
   return "録画中";

@@ -36,8 +36,14 @@ inline constexpr double kLongestRecording_s = 30 * 60;
 
 class PictureSaver {
  public:
-  explicit PictureSaver(std::filesystem::path folder, double longest_recording_s = kLongestRecording_s)
-      : folder_(std::move(folder)), longest_recording_s_(longest_recording_s) {}
+  // Pictures and recordings are written in `palette`: the colours the window
+  // shows, so that a saved file looks as the screen did.
+  explicit PictureSaver(std::filesystem::path folder, const Palette& palette = kScreenPalette,
+                        double longest_recording_s = kLongestRecording_s)
+      : folder_(std::move(folder)), palette_(palette), longest_recording_s_(longest_recording_s) {}
+
+  // The colours every file of this saver is written in (vector pictures too).
+  const Palette& palette() const { return palette_; }
 
   // Every frame the window presents, at `time_s` on its clock: kept while a
   // recording runs. A recording that reaches the longest length stops here and
@@ -69,6 +75,7 @@ class PictureSaver {
   std::filesystem::path unused_path(std::string_view extension) const;
 
   std::filesystem::path folder_;
+  Palette palette_;
   double longest_recording_s_;
   std::unique_ptr<GifStream> recording_;
   double recording_start_s_ = 0.0;

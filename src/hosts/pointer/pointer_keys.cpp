@@ -57,7 +57,13 @@ std::optional<char> slide_towards(double at, PicturePlace place) {
 
 bool PointerKeys::near_moving_point(const FigureModel& figure, PicturePlace place) const {
   if (screen_ != FigureScreen::Lesson) return false;
-  return distance(place, at(mover_ == Mover::P ? figure.p : figure.q)) <= kPointReach;
+  return distance(place, at(mover_ == Mover::P ? figure.p : figure.q)) <= point_reach_;
+}
+
+void PointerKeys::reach_on_screen(double screen_px, double screen_px_per_picture_px) {
+  point_reach_ = kPointReach;
+  if (screen_px_per_picture_px > 0 && std::isfinite(screen_px / screen_px_per_picture_px))
+    point_reach_ = std::max(kPointReach, screen_px / screen_px_per_picture_px);
 }
 
 std::optional<char> PointerKeys::key_towards(const FigureModel& figure, PicturePlace place) const {

@@ -26,10 +26,19 @@ class PointerKeys {
  public:
   // Beyond this distance from the press (picture pixels) a press is a drag.
   static constexpr double kTapSlop = 10;
-  // A press this near a lesson's moving point is a tap on it until it drags.
+  // A press this near a lesson's moving point is a tap on it until it drags
+  // (at the least: see reach_on_screen).
   static constexpr double kPointReach = 12;
 
   explicit PointerKeys(const Runtime& runtime) : runtime_(runtime) {}
+
+  // A finger covers the same screen pixels at every scale: a press within
+  // `screen_px` screen pixels of the moving point counts as on it, at
+  // `screen_px_per_picture_px` screen pixels to the picture pixel (the host's
+  // scale), or within kPointReach picture pixels where that is larger.
+  void reach_on_screen(double screen_px, double screen_px_per_picture_px);
+  // How near the moving point a press counts as on it, in picture pixels.
+  double point_reach() const { return point_reach_; }
 
   // `pointer` tells fingers apart: a press while another pointer is held is
   // ignored, and so is everything that pointer does until it lifts. Places
@@ -37,6 +46,9 @@ class PointerKeys {
   void press(std::int64_t pointer, double x, double y);
   void move(std::int64_t pointer, double x, double y);
   void release(std::int64_t pointer, double x, double y);
+  // The host lost every pointer at once (its window hidden, say): a held one
+  // types nothing more, as after cancel().
+  void cancel_held() { cancel(pointer_); }
   // The held pointer went away without a lift (the browser took the touch
   // over, say): nothing more is typed for it. Another pointer's cancel is
   // ignored, as everything else it does.
@@ -66,6 +78,7 @@ class PointerKeys {
   bool same_screen(const FigureModel& figure) const { return figure.screen == screen_ && figure.lesson == lesson_; }
 
   const Runtime& runtime_;
+  double point_reach_ = kPointReach;
   Phase phase_ = Phase::Idle;
   std::int64_t pointer_ = 0;
   FigureScreen screen_ = FigureScreen::Drawing;  // the screen at the press
@@ -75,7 +88,7 @@ class PointerKeys {
   PicturePlace pressed_at_{};
   PicturePlace now_at_{};
   bool dragging_ = false;          // moved beyond kTapSlop since the press
-  bool pressed_on_point_ = false;  // within kPointReach of the moving point(s)
+  bool pressed_on_point_ = false;  // within point_reach_ of the moving point(s)
   char tap_key_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "hosts/icon/icon.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/keys_help.h"
 #include "hosts/sdl/pointer_events.h"
 #include "hosts/sdl/window_layout.h"
 #include "hosts/sdl/window_manager.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr double kPumpInterval_s = 0.002;
 
 constexpr double kShortestSleep_s = 0.001;
+
+// A fingertip's reach on the screen, in window pixels: a tap this near a
+// lesson's moving point is a tap on it at every scale.
+constexpr double kFingerReach_px = 22;
 
 // The window's icon at the size of its design.
 SDL_Surface* make_icon() {
@@ -68,8 +73,8 @@ double wall_clock_s() {
 SdlHost::SdlHost(const WindowOptions& options)
     : fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
-      saver_(
-          pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt)) {
+      saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt),
+             palette_) {
   int scale = options.scale;
   if (scale == 0) {
     SDL_Rect usable;
@@ -101,6 +106,7 @@ SdlHost::SdlHost(const WindowOptions& options)
   SDL_StopTextInput();
   update_frame_interval();
   show_all(Redraw::Always);
+  update_title();  // with the hint at F1
   controls_.hold_sweeps(options.paused);
 }
 
@@ -225,6 +231,7 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
     case SDL_QUIT:
       throw ProgramStop{Outcome::Closed};
     case SDL_WINDOWEVENT:
+      feed_pointer(event);  // a drag ends when the window loses sight of the pointer
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           throw ProgramStop{Outcome::Closed};
@@ -248,7 +255,21 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
       const SDL_Keysym& key = event.key.keysym;
       const bool repeat = event.key.repeat != 0;
       const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+      hide_hint();
       // The host's own keys never reach the program, held or not.
+      if (key.scancode == SDL_SCANCODE_F1) {
+        if (!repeat) show_keys_help(!keys_help_shown_);
+        return false;
+      }
+      // Escape closes the keys' panel, else leaves fullscreen; the program has no use for it.
+      if (key.scancode == SDL_SCANCODE_ESCAPE) {
+        if (repeat) return false;
+        if (keys_help_shown_)
+          show_keys_help(false);
+        else if (fullscreen())
+          toggle_fullscreen();
+        return false;
+      }
       if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT))) {
         if (!repeat) toggle_fullscreen();
         return false;
@@ -302,6 +323,9 @@ void SdlHost::feed_pointer(const SDL_Event& event) {
   SDL_GetWindowSize(window_, &geometry.window_w, &geometry.window_h);
   const std::optional<WindowPointer> input = window_pointer(event, geometry);
   if (!input) return;
+  if (input->kind == WindowPointer::Press) hide_hint();
+  // Over the keys' panel a press aims at nothing of the program's.
+  if (keys_help_shown_ && input->kind == WindowPointer::Press) return;
   switch (input->kind) {
     case WindowPointer::Press:
       pointer_->press(input->pointer, input->at.x, input->at.y);
@@ -313,7 +337,23 @@ void SdlHost::feed_pointer(const SDL_Event& event) {
     case WindowPointer::Release:
       pointer_->release(input->pointer, input->at.x, input->at.y);
       break;
+    case WindowPointer::Lost:
+      if (input->pointer == kEveryPointer)
+        pointer_->cancel_held();
+      else
+        pointer_->cancel(input->pointer);
+      break;
   }
+}
+
+void SdlHost::update_pointer_reach() {
+  if (!pointer_ || surface_ == nullptr || place_.w <= 0) return;
+  int window_w = 0;
+  int window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  const double window_px_per_device_px =
+      surface_w_ > 0 && window_w > 0 ? static_cast<double>(window_w) / surface_w_ : 1.0;
+  pointer_->reach_on_screen(kFingerReach_px, static_cast<double>(place_.w) / kPlaneWidth * window_px_per_device_px);
 }
 
 bool SdlHost::type_from_pointer(KeyFifo& keys) {
@@ -341,7 +381,10 @@ void SdlHost::present(const Picture& picture, std::span<const PixelRect> changed
   if (const auto note = saver_.presented(picture, now)) show_note(*note, now);
   shown_ = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+  if (keys_help_shown_ && !changed.empty()) {
+    show_keys_help(true);  // the keys over the new picture
+  } else if (first || surface == nullptr || surface != surface_ || surface->w != surface_w_ ||
+             surface->h != surface_h_) {
     show_all(Redraw::Always);  // a new surface: nothing of the last picture is in it
   } else if (!changed.empty()) {
     updates_.clear();
@@ -372,6 +415,7 @@ void SdlHost::show_all(Redraw redraw) {
                               static_cast<Uint8>(rgb));
     }
     place_ = picture_rect(surface->w, surface->h);
+    update_pointer_reach();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (shown_) draw({0, 0, kPlaneWidth, kPlaneHeight});
   }
@@ -385,17 +429,18 @@ SDL_Rect SdlHost::draw(const PixelRect& area) {
   const SurfacePixels memory{surface_->pixels, surface_->pitch};
   switch (surface_->format->BytesPerPixel) {
     case 4:
-      draw_scaled<std::uint32_t>(last_, device, place_, mapped_, memory);
+      draw_scaled<std::uint32_t>(shown_picture(), device, place_, mapped_, memory);
       break;
     case 2:
-      draw_scaled<std::uint16_t>(last_, device, place_, mapped_, memory);
+      draw_scaled<std::uint16_t>(shown_picture(), device, place_, mapped_, memory);
       break;
     default: {  // rare formats: a block of window pixels at a time
       const int scale = place_.w / kPlaneWidth;
       for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x) {
           SDL_Rect block{place_.x + x * scale, place_.y + y * scale, scale, scale};
-          SDL_FillRect(surface_, &block, mapped_[last_[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
+          SDL_FillRect(surface_, &block,
+                       mapped_[shown_picture()[static_cast<std::size_t>(y * kPlaneWidth + x)] & 0x0F]);
         }
       break;
     }
@@ -411,6 +456,29 @@ void SdlHost::update_frame_interval() {
     frame_interval_s_ = 1.0 / mode.refresh_rate;
   else
     frame_interval_s_ = 1.0 / 60.0;
+}
+
+bool SdlHost::fullscreen() const {
+  if (!has_window_manager(window_)) return covering_.has_value();
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::show_keys_help(bool shown) {
+  if (shown != keys_help_shown_) log_event("keys-help", shown ? 1 : 0);
+  keys_help_shown_ = shown;
+  controls_.cover(shown);
+  if (shown) {
+    covered_ = last_;
+    draw_keys_help(covered_, keys_help_lines());
+    if (pointer_) pointer_->cancel_held();
+  }
+  show_all(Redraw::Always);
+}
+
+void SdlHost::hide_hint() {
+  if (!hint_shown_) return;
+  hint_shown_ = false;
+  update_title();
 }
 
 void SdlHost::toggle_fullscreen() {
@@ -481,8 +549,14 @@ void SdlHost::keep_title(double now) {
 void SdlHost::update_title() {
   const double now = now_s();
   title_changes_at_s_ = note_.changes_at_s(now, saver_.unsaved());
-  std::string title =
-      window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()), run_clock_.held());
+  std::string note = note_.text(now, saver_.recording(), saver_.unsaved());
+  if (hint_shown_ && machine_s() >= kKeysHelpHintLasts_s) hint_shown_ = false;
+  if (hint_shown_ && note.empty()) {
+    note = translated(kKeysHelpHint);
+    const double hint_ends_s = now + (kKeysHelpHintLasts_s - machine_s());
+    title_changes_at_s_ = title_changes_at_s_ ? std::min(*title_changes_at_s_, hint_ends_s) : hint_ends_s;
+  }
+  std::string title = window_title(pace_step_, note, run_clock_.held());
   if (title == title_) return;
   title_ = std::move(title);
   SDL_SetWindowTitle(window_, title_.c_str());

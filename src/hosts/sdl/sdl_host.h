@@ -39,6 +39,7 @@ class SdlHost : public Host {
   void attach(Runtime& runtime) {
     runtime_ = &runtime;
     pointer_.emplace(runtime);
+    update_pointer_reach();
     sweep_.new_run();
     runtime.set_statements_per_second(pace_rate(pace_step_));
   }
@@ -71,6 +72,8 @@ class SdlHost : public Host {
   bool take_pending(KeyFifo& keys);
   // The mouse's main button and the fingers, through the picture's place.
   void feed_pointer(const SDL_Event& event);
+  // A tap's reach around a moving point follows the picture's scale.
+  void update_pointer_reach();
   // The program polls an empty keyboard: the key the pointer types, if any.
   bool type_from_pointer(KeyFifo& keys);
   // The whole window again: the picture drawn anew (always, or where the
@@ -81,6 +84,13 @@ class SdlHost : public Host {
   // window's scale; returns the window pixels it covered (clipped).
   SDL_Rect draw(const PixelRect& area);
   void toggle_fullscreen();
+  bool fullscreen() const;
+  // F1: the window's keys and gestures over the picture, or the picture again.
+  // While they show the program is held (the controls' cover) and the keys
+  // typed wait in the buffer; the pointer does nothing.
+  void show_keys_help(bool shown);
+  // What the window shows of the last picture: itself, or with the keys over it.
+  const Picture& shown_picture() const { return keys_help_shown_ ? covered_ : last_; }
   void step_pace(int step);
   // F12 saves the picture shown; Shift+F12 starts or stops a recording.
   enum class SaveKey { PictureKey, RecordingKey };
@@ -92,6 +102,8 @@ class SdlHost : public Host {
   // reached the longest length is stopped and saved.
   void keep_title(double now);
   void update_title();
+  // The title's hint at F1 goes (at the first key or press).
+  void hide_hint();
   void update_frame_interval();
   void release();
   void log_event(const char* what, unsigned long long value);
@@ -113,7 +125,9 @@ class SdlHost : public Host {
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;
   std::optional<double> fixed_clock_;
-  Palette palette_;  // the screen's colours, or the lighter ones of --contrast high
+  // The screen's colours, or the lighter ones of --contrast high: what the
+  // window shows and what every saved file is written in (saver_ is given it).
+  Palette palette_;
   int pace_step_ = kNormalPace;
   Runtime* runtime_ = nullptr;
   std::FILE* log_ = nullptr;
@@ -127,6 +141,9 @@ class SdlHost : public Host {
   Uint32 mapped_[kColourCount] = {};  // the palette in the surface's format
   PixelRect place_;                   // the picture in the window, at its scale
   Picture last_{};                    // the last presented picture
+  bool keys_help_shown_ = false;      // F1's keys over it
+  Picture covered_{};                 // the last picture with the keys over it
+  bool hint_shown_ = true;            // the title names F1 (until a key, a press or its time is up)
   bool shown_ = false;                // a picture has been presented
   std::vector<SDL_Rect> updates_;
   PictureSaver saver_;                        // F12 and Shift+F12
