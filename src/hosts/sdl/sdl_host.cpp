@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/icon/icon.h"
+#include "hosts/messages/messages.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/pointer_events.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr double kPumpInterval_s = 0.002;
 
 constexpr double kShortestSleep_s = 0.001;
+
+// How often an idle window looks whether the folder still takes a recording
+// that runs (the writer finds out on a thread of its own).
+constexpr double kRefusalCheck_s = 0.25;
 
 // The window's icon at the size of its design.
 SDL_Surface* make_icon() {
@@ -97,6 +102,13 @@ SdlHost::SdlHost(const WindowOptions& options)
   }
   if (cover_display) toggle_fullscreen();
   input_wait_ = InputWait(window_);
+  // The X server ending ends the process from inside Xlib: the recording is
+  // saved there, and the reason said.
+  display_loss_.emplace(window_, [this] {
+    const std::string report = report_display_lost(translated("the connection to the X display broke"));
+    std::fprintf(stderr, "kiseki: %s\n", report.c_str());
+    std::fflush(stderr);
+  });
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
   update_frame_interval();
@@ -123,6 +135,19 @@ std::string SdlHost::save_recording_at_end() {
   const std::string caption(kWindowTitle);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
   return note;
+}
+
+std::string SdlHost::report_window_gone() {
+  return report_display_lost(translated("another program destroyed the window"));
+}
+
+std::string SdlHost::report_display_lost(const char* why) {
+  ended_ = true;
+  const std::optional<PictureSaver::SavedRecording> saved = saver_.save_recording(now_s());
+  if (!saved) return why;
+  if (saved->failure.empty())
+    return filled(translated("%s; the recording is saved as %s"), {why, saved->path.string()});
+  return filled(translated("%s; the recording could not be saved: %s"), {why, saved->failure});
 }
 
 void SdlHost::release() {
@@ -206,6 +231,8 @@ Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statem
     double wake_s = deadline_s;
     if (title_changes_at_s_) wake_s = std::min(wake_s, *title_changes_at_s_);
     if (const auto limit_s = saver_.recording_limit_s()) wake_s = std::min(wake_s, *limit_s);
+    // A folder that stops taking the recording is said at once, frames or not.
+    if (saver_.recording()) wake_s = std::min(wake_s, now_s() + kRefusalCheck_s);
     int timeout_ms = -1;
     if (wake_s != kForever) timeout_ms = std::max(1, static_cast<int>(std::ceil((wake_s - now_s()) * 1000.0)));
     input_wait_.wait(timeout_ms);
@@ -217,6 +244,7 @@ bool SdlHost::take_pending(KeyFifo& keys) {
   bool key = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) key = handle(event, keys) || key;
+  if (window_gone()) throw ProgramStop{Outcome::Closed};
   return key;
 }
 
@@ -224,6 +252,9 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramStop{Outcome::Closed};
+    case SDL_SYSWMEVENT:
+      if (display_loss_) display_loss_->see(event);
+      return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -476,13 +507,16 @@ void SdlHost::copy_record() {
 void SdlHost::keep_title(double now) {
   if (const auto note = saver_.tick(now)) show_note(*note, now);
   if (title_changes_at_s_ && now >= *title_changes_at_s_) update_title();
+  if (saver_.refusal() != refusal_shown_) update_title();
 }
 
 void SdlHost::update_title() {
   const double now = now_s();
   title_changes_at_s_ = note_.changes_at_s(now, saver_.unsaved());
-  std::string title =
-      window_title(pace_step_, note_.text(now, saver_.recording(), saver_.unsaved()), run_clock_.held());
+  std::string note = note_.text(now, saver_.recording(), saver_.unsaved());
+  refusal_shown_ = saver_.refusal();
+  if (const std::optional<std::string> refused = saver_.refusal_note()) note += "; " + *refused;
+  std::string title = window_title(pace_step_, note, run_clock_.held());
   if (title == title_) return;
   title_ = std::move(title);
   SDL_SetWindowTitle(window_, title_.c_str());
