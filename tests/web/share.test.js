@@ -129,7 +129,7 @@ test("a record's link opens at its picture from the offline copy", async () => {
 // menu, as without a record. A run that cannot follow its record says so in
 // English words of its own, which the Japanese page tells without their detail.
 const BAD_RECORDS = [
-  { what: 'malformed', record: 'hello', ja: /1 文字目/, en: /record/ },
+  { what: 'malformed', record: 'hello', ja: /版番号で始まって/, en: /record/ },
   { what: 'cut short', record: '1_3_1DDEU__ees', ja: /途中で切れて/, en: /cut short/ },
   { what: 'changed', record: '1_3_1DDEU__eesb', ja: /検査文字が合いません/, en: /check does not match/ },
   {
