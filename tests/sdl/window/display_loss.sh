@@ -28,7 +28,7 @@ saved_whole() {
     detail="exit status $status"
   elif [ "$file" = "$said" ] || [ ! -f "$file" ] || [ "$(dirname "$file")" != "$saves" ]; then
     detail="stderr says '$said', not why and where the recording went"
-  elif [ -n "$(ls -A "$saves" | grep -v '^kiseki-.*\.gif$')" ]; then
+  elif [ -n "$(find "$saves" -mindepth 1 ! -name 'kiseki-*.gif')" ]; then
     detail="left in the folder: $(ls -A "$saves")"
   elif [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" != 3b ]; then
     detail="the GIF has no trailer"
