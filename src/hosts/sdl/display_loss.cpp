@@ -33,6 +33,18 @@ int on_error(Display* display, XErrorEvent* error) {
   std::_Exit(1);
 }
 
+// SDL's window-system events, at the moment SDL queues them: a DestroyNotify
+// of the window is noted, and none of them takes a place in the queue (every
+// X event comes as one, a key storm's as well).
+int on_queued(void* /*unused*/, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  const SDL_SysWMmsg* message = event->syswm.msg;
+  if (message != nullptr && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+      message->msg.x11.event.xdestroywindow.window == g_window)
+    g_window_gone = 1;
+  return 0;
+}
+
 }  // namespace
 
 DisplayLoss::DisplayLoss(SDL_Window* window, std::function<void()> last_words) {
@@ -47,12 +59,14 @@ DisplayLoss::DisplayLoss(SDL_Window* window, std::function<void()> last_words) {
   g_earlier_errors = XSetErrorHandler(on_error);
   g_earlier_io_errors = XSetIOErrorHandler(on_broken_connection);
   // DestroyNotify reaches the host only as SDL's window-system event.
+  SDL_SetEventFilter(on_queued, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 DisplayLoss::~DisplayLoss() {
   if (!watching_) return;
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+  SDL_SetEventFilter(nullptr, nullptr);
   // The errors of requests still on their way (the destruction of a window
   // that is gone already) come to these handlers yet.
   XSync(g_display, False);
@@ -61,14 +75,6 @@ DisplayLoss::~DisplayLoss() {
   delete std::exchange(g_last_words, nullptr);
   g_window = 0;
   g_display = nullptr;
-}
-
-void DisplayLoss::see(const SDL_Event& event) {
-  if (!watching_ || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr) return;
-  const SDL_SysWMmsg& message = *event.syswm.msg;
-  if (message.subsystem != SDL_SYSWM_X11) return;
-  const XEvent& x_event = message.msg.x11.event;
-  if (x_event.type == DestroyNotify && x_event.xdestroywindow.window == g_window) g_window_gone = 1;
 }
 
 bool DisplayLoss::window_gone() const { return g_window_gone != 0; }

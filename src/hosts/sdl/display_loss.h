@@ -6,7 +6,8 @@
 // whichever call found it, and ends the process when the handler returns; the
 // watch's handler hands the host its last moment (to save a recording), then
 // ends the process itself with status 1. A window destroyed from outside
-// comes as a DestroyNotify (SDL passes it on as SDL_SYSWMEVENT), and every
+// comes as a DestroyNotify (SDL passes it on as SDL_SYSWMEVENT, which the
+// watch's event filter reads as SDL queues it, and drops), and every
 // request on it after that is a BadWindow or BadDrawable error, which would
 // make Xlib's default handler end the process at once: the watch takes those
 // errors as the news of the window's end, and the host ends the run at its
@@ -30,8 +31,6 @@ class DisplayLoss {
   DisplayLoss(const DisplayLoss&) = delete;
   DisplayLoss& operator=(const DisplayLoss&) = delete;
 
-  // An event from SDL's queue: notes a DestroyNotify of the window.
-  void see(const SDL_Event& event);
   // The window was destroyed by another program.
   bool window_gone() const;
 

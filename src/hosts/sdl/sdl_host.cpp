@@ -252,9 +252,6 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramStop{Outcome::Closed};
-    case SDL_SYSWMEVENT:
-      if (display_loss_) display_loss_->see(event);
-      return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
