@@ -206,8 +206,9 @@ void SdlHost::obey_controls(KeyFifo& keys) {
     log_event("held", 0);
     // No statement runs and nothing is shown until the hold ends: the host
     // sleeps on its input; the keys typed meanwhile wait in the buffer.
+    // (Woken while a recording runs, whose writer may still meet a full folder.)
     while ((move = controls_.next(can_show_again())) == NextMove::Hold) {
-      input_wait_.wait(-1);
+      input_wait_.wait(saver_.recording() ? static_cast<int>(kRefusalCheck_s * 1000) : -1);
       take_pending(keys);
     }
     run_clock_.release(machine_s());
