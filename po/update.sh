@@ -4,7 +4,7 @@
 # catalogues; the install test fails when a message has no translation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=to_translate --add-comments \
+xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=to_translate --keyword=replay_reason --add-comments \
   --flag=to_translate:1:no-c-format \
   --package-name=kiseki --msgid-bugs-address=maintainers@users.noreply.c-seed-0de04d61.example \
   --omit-header --sort-by-file --files-from=po/POTFILES --output=po/kiseki.pot

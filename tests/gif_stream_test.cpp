@@ -6,12 +6,14 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gif_support.h"
@@ -206,6 +208,56 @@ TEST_F(FullDisk, TheWindowsRecordingKeyKeepsARecordingItCannotSaveAndSavesItNext
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], (Showing{testing::rgb_of(marked(1, 9), kScreenPalette), 100}));
   EXPECT_EQ(shown[1], (Showing{testing::rgb_of(marked(2, 12), kScreenPalette), 100})) << "until the first stop";
+}
+
+// The writer's thread finds the folder's refusal: waits (a bounded while) for
+// the saver to say `refused` or not.
+bool comes_to(const PictureSaver& saver, bool refused) {
+  for (int k = 0; k < 10000; ++k) {
+    if ((saver.refusal() != 0) == refused) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// While a recording runs the window's title says at once that the folder
+// refuses it (what it does not take is kept in memory), and no more once the
+// folder takes it again; a recording that ended unsaved has the title's other
+// note instead.
+TEST_F(FullDisk, ARunningRecordingSaysWhileTheFolderRefusesIt) {
+  {
+    PictureSaver saver(folder());
+    saver.recording_key(marked(1, 9), 10.0);  // the file's head, refused at once
+    EXPECT_EQ(saver.refusal(), ENOSPC);
+    const std::optional<std::string> note = saver.refusal_note();
+    ASSERT_TRUE(note.has_value());
+    EXPECT_NE(note->find("no room in the folder"), std::string::npos) << *note;
+    EXPECT_NE(note->find("Shift+F12"), std::string::npos) << *note;
+    saver.recording_key(marked(1, 9), 11.0);
+    EXPECT_TRUE(saver.unsaved());
+    EXPECT_EQ(saver.refusal(), 0);
+    EXPECT_FALSE(saver.refusal_note().has_value());
+  }
+  make_room();
+  PictureSaver saver(folder());
+  saver.recording_key(marked(1, 9), 20.0);
+  EXPECT_EQ(saver.refusal(), 0);
+  EXPECT_FALSE(saver.refusal_note().has_value());
+  fill();  // full while it runs: the frames that come are refused
+  std::mt19937 random(30);
+  Picture noise{};
+  for (int k = 0; k < 3; ++k) {  // each some kB, more than the last page of the file holds, less than the disk
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        noise[static_cast<std::size_t>(y * kPlaneWidth + x)] = static_cast<std::uint8_t>(random() % kColourCount);
+    saver.presented(noise, 21.0 + k);
+  }
+  EXPECT_TRUE(comes_to(saver, true)) << "the refusal of the frames written on the writer's thread is never said";
+  EXPECT_EQ(saver.refusal(), ENOSPC);
+  make_room();
+  for (int k = 0; k < 4; ++k) saver.presented(marked(100 + k, 3), 70.0 + k);
+  EXPECT_TRUE(comes_to(saver, false)) << "the folder takes the recording again, but the refusal stays";
+  EXPECT_EQ(saver.recording_key(marked(103, 3), 80.0).rfind("保存しました: ", 0), 0u);
 }
 
 TEST(SavedRecordings, StopAndAreSavedByThemselvesAtTheLongestLength) {

@@ -158,6 +158,12 @@ TEST(ReplayText, RefusesEveryTextThatIsNotARecordAndSaysWhy) {
     const ReplayParse parsed = parse_replay(c.text);
     EXPECT_FALSE(parsed.record.has_value());
     EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    // The catalogues' reason, with a value for each of its "%s", says the same.
+    std::size_t holes = 0;
+    for (std::size_t at = parsed.reason.find("%s"); at != std::string::npos; at = parsed.reason.find("%s", at + 2))
+      ++holes;
+    EXPECT_EQ(holes, parsed.values.size()) << parsed.reason;
+    EXPECT_EQ(replay_refusal(parsed.reason, parsed.values), parsed.error);
   }
   // Cut anywhere, a record is refused, never read as a shorter one.
   for (std::size_t length = 0; length < good.size(); ++length) {
@@ -165,6 +171,41 @@ TEST(ReplayText, RefusesEveryTextThatIsNotARecordAndSaysWhy) {
     const ReplayParse parsed = parse_replay(good.substr(0, length));
     EXPECT_FALSE(parsed.record.has_value());
     EXPECT_FALSE(parsed.error.empty());
+  }
+}
+
+// A record pasted from mail or chat comes with blanks and line ends around it:
+// they are not the record's, while anything else around or inside it is still
+// refused, and the refusals count the characters of the text as given.
+TEST(ReplayText, ReadsARecordWithinTheBlanksAndLineEndsAroundIt) {
+  const RunRecord record{{3.0}, {{"1", std::nullopt}, {"5", 40}}, 120};
+  const std::string good = text_of(record);
+  for (const std::string& pasted :
+       {good + " ", good + "\n", good + "\r\n", " \t" + good + "\n\n", "\n" + good, "\f\v " + good + " \r"}) {
+    SCOPED_TRACE(pasted);
+    const ReplayParse parsed = parse_replay(pasted);
+    ASSERT_TRUE(parsed.record.has_value()) << parsed.error;
+    EXPECT_EQ(write_replay(*parsed.record), good);
+  }
+  struct Refused {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Refused> refused = {
+      {" \n\t ", "the record is empty"},
+      {good.substr(0, 5) + " " + good.substr(5), "character 6 of the record (0x20) is none of the letters"},
+      {"  " + good + "x", "something follows the end of the record at character " + std::to_string(good.size() + 3)},
+      {"\n" + good + "\n" + good, "character " + std::to_string(good.size() + 2) + " of the record (0x0A)"},
+      {"\n\n1_3.0_1__abcd", "clock value #1 at character 5 is written 3.0"},
+      {" " + good + std::string(1, '\0'), "(0x00) is none of the letters"},
+      {"\xE3\x80\x80" + good, "character 1 of the record (0xE3)"},  // an ideographic space is no blank
+      {std::string(10, ' ') + std::string(4097, '1'), "the record is 4097 characters long"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.text);
+    const ReplayParse parsed = parse_replay(c.text);
+    EXPECT_FALSE(parsed.record.has_value());
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
   }
 }
 

@@ -25,6 +25,72 @@
     }
   };
 
+  // Why a record is refused, as the program gives it: an English reason whose
+  // "%s" stand for values, and its Japanese, the same as po/ja.po's (the page
+  // tests hold the two to each other).
+  const REPLAY_REASONS = new Map([
+    ['the record is cut short in its version', '記録が版番号の途中で切れています'],
+    ['the record is cut short in its clock values', '記録が時計の値の途中で切れています'],
+    ['the record is cut short in its keys', '記録がキーの途中で切れています'],
+    ['the record is cut short in its end', '記録が終わりの位置の途中で切れています'],
+    ['the record is cut short in its check', '記録が検査文字の途中で切れています'],
+    [
+      "unexpected '%s' at character %s in the record's version",
+      "記録の版番号に思いがけない '%s' があります (%s 文字目)",
+    ],
+    [
+      "unexpected '%s' at character %s in the record's clock values",
+      "記録の時計の値に思いがけない '%s' があります (%s 文字目)",
+    ],
+    ["unexpected '%s' at character %s in the record's keys", "記録のキーに思いがけない '%s' があります (%s 文字目)"],
+    [
+      "unexpected '%s' at character %s in the record's end",
+      "記録の終わりの位置に思いがけない '%s' があります (%s 文字目)",
+    ],
+    [
+      "unexpected '%s' at character %s in the record's check",
+      "記録の検査文字に思いがけない '%s' があります (%s 文字目)",
+    ],
+    ['the record does not start with its version number', '記録が版番号で始まっていません'],
+    [
+      'version %s of the record is not known (this program reads version %s)',
+      '記録の版 %s は知らない版です (このプログラムが読むのは版 %s)',
+    ],
+    ['clock value #%s at character %s is not a number', '%s 番目の時計の値 (%s 文字目) が数ではありません'],
+    [
+      'clock value #%s at character %s is written %s; a record writes it %s',
+      '%s 番目の時計の値 (%s 文字目) が %s と書かれています; 記録では %s と書きます',
+    ],
+    [
+      'a statement count at character %s starts with 0 (counts are 1 or more, without leading zeros)',
+      '%s 文字目の文の数が 0 で始まっています (数は 1 以上で、前に 0 を付けません)',
+    ],
+    ['a statement count at character %s has more than %s digits', '%s 文字目の文の数が %s 桁を超えています'],
+    ['the key %s at character %s has a letter of its own: %s', 'キー %s (%s 文字目) には専用の文字があります: %s'],
+    [
+      'the keys typed at once at character %s are more than the key buffer holds (%s)',
+      '%s 文字目で一度に打たれたキーがキーバッファに入る数 (%s) を超えています',
+    ],
+    ['something follows the end of the record at character %s', '記録の終わりの後 (%s 文字目) に何かが続いています'],
+    [
+      "the record's check does not match: it was changed or cut short",
+      '記録の検査文字が合いません: 記録が変わったか、途中で切れています',
+    ],
+    ['the record is empty', '記録が空です'],
+    [
+      'the record is %s characters long; at most %s are accepted',
+      '記録が %s 文字あります; 受け付けるのは %s 文字までです',
+    ],
+    [
+      "character %s of the record (%s) is none of the letters, digits, '-', '.', '_' and '~' a record is written in",
+      "記録の %s 文字目 (%s) は記録に使う英字、数字、'-'、'.'、'_'、'~' のどれでもありません",
+    ],
+  ]);
+  const fill = (pattern, values) => {
+    let next = 0;
+    return pattern.replace(/%s/g, () => (next < values.length ? values[next++] : '%s'));
+  };
+
   // What the scripts write, by name; a function takes what the text tells.
   const TEXTS = {
     badTime: {
@@ -75,6 +141,14 @@
     shareRefused: {
       ja: (why) => `アドレスの記録は再生できないので、初めから始めました（${why}）。`,
       en: (why) => `The record in the address cannot be replayed, so the page started from the beginning (${why}).`,
+    },
+    // A reason of the program's for refusing a record (with its values); the
+    // run's own English words, for a record the run could not follow, are
+    // told in Japanese without their detail.
+    replayReason: {
+      ja: (reason, values) =>
+        REPLAY_REASONS.has(reason) ? fill(REPLAY_REASONS.get(reason), values) : '記録どおりに実行できません',
+      en: (reason, values) => fill(reason, values),
     },
     shareTooLong: { ja: 'この実行は長すぎて、リンクにできません。', en: 'This run is too long to make a link of.' },
     shareQrTooLong: { ja: 'このリンクは QR コードにするには長すぎます。', en: 'This link is too long for a QR code.' },

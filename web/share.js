@@ -20,6 +20,10 @@
     .split('&')
     .filter((part) => part !== '');
   const recordPart = parts.find((part) => part.startsWith('r='));
+  // Blanks and line ends around a pasted record, as the address keeps them
+  // (percent-encoded), are not the record's; the program reads it without them.
+  const BLANKS = '(?:%20|%09|%0A|%0D|%0C|%0B|\\s)+';
+  const trimBlanks = (text) => text.replace(new RegExp(`^${BLANKS}|${BLANKS}$`, 'gi'), '');
   // The QR code's modules in CSS pixels (at least 4, so that on a 1920 x 1080
   // screen each takes 4 screen pixels or more), and its quiet zone in modules.
   const QR_MODULE_PX = 5;
@@ -38,13 +42,15 @@
   }
 
   const share = {
-    record: recordPart === undefined ? null : recordPart.slice(2),
+    record: recordPart === undefined ? null : trimBlanks(recordPart.slice(2)),
     embed: parts.includes('embed'),
-    // Why the program did not start at the record, as it said; null until then.
+    // Why the program did not start at the record, as it said (its reason and
+    // the values in it); null until then.
     refusal: null,
-    refused(why) {
-      this.refusal = why;
-      showNote(window.pageWords.text('shareRefused', why));
+    refused(reason, values) {
+      this.refusal = { reason, values };
+      const words = window.pageWords;
+      showNote(words.text('shareRefused', words.text('replayReason', reason, values)));
     },
     // Set by the program once it runs (library_kiseki.js): the record of the
     // run so far, or null.

@@ -120,10 +120,10 @@ report "--help and the messages in Japanese under ja_JP.UTF-8, in English under 
 
 # Every message the sources mark is in every language's catalogue, and po/POTFILES
 # names every source that marks one.
-marking=$(cd "$source" && grep -rlE '\b(translated|to_translate)\("' src | grep -v '^src/hosts/messages/' | sort)
+marking=$(cd "$source" && grep -rlE '\b(translated|to_translate|replay_reason)\("' src | grep -v '^src/hosts/messages/' | sort)
 listed=$(sort "$source/po/POTFILES")
 [ "$marking" = "$listed" ] || fail "po/POTFILES lists $(echo $listed), the sources that mark messages are $(echo $marking)"
-(cd "$source" && xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=to_translate --flag=to_translate:1:no-c-format \
+(cd "$source" && xgettext --language=C++ --from-code=UTF-8 --keyword=translated --keyword=to_translate --keyword=replay_reason --flag=to_translate:1:no-c-format \
   --omit-header --files-from=po/POTFILES --output="$work/messages.pot") || fail "xgettext failed"
 while read -r language; do
   msgcmp "$source/po/$language.po" "$work/messages.pot" >"$work/msgcmp.log" 2>&1 ||

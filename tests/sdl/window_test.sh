@@ -46,7 +46,8 @@ fi
 export DISPLAY=$xvfb_display
 
 for topic in pictures partial_frames pointer finger_taps opening_scale holding pause_moments shown_again pace_keys \
-  saving keys_help record ending key_storms title_note hang_up full_disk no_window_manager fatal_fault command_line; do
+  saving keys_help record ending key_storms title_note hang_up display_loss full_disk no_window_manager fatal_fault \
+  command_line; do
   source "$here/window/$topic.sh"
 done
 

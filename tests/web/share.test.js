@@ -9,6 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const vm = require('node:vm');
 const { execFileSync } = require('node:child_process');
 const { AxeBuilder } = require('@axe-core/playwright');
 const jsQR = require('jsqr');
@@ -70,6 +71,32 @@ for (const run of RUNS) {
   });
 }
 
+// A link pasted from mail or chat may bring blanks and line ends after the
+// record (or before it), percent-encoded in the address: the page reads the
+// record within them.
+test("a record's link opens at its picture with blanks and line ends around the record", async () => {
+  const original = playRun(['--time', '3', '1', 'RIGHT', 'UP', 'ENTER']);
+  for (const [before, after] of [
+    ['', '%20'],
+    ['', '%0A'],
+    ['', '%0D%0A'],
+    ['%20%09', '%20%0A%0A'],
+  ]) {
+    const { page, errors } = await web.openPage(
+      shared.browser,
+      shared.server.url,
+      `time=999#r=${before}${original.record}${after}`,
+    );
+    try {
+      await assertCanvasIs(page, original.picture, `${JSON.stringify([before, after])} around the record`);
+      assert.equal(await page.evaluate(() => document.getElementById('note').hidden), true, 'a note for a good record');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
 test("a record's link opens at its picture from the offline copy", async () => {
   const keys = ['1', '5', 'ENTER', 'UP', 'UP'];
   const original = playRun(['--time', '0', ...keys]);
@@ -98,22 +125,52 @@ test("a record's link opens at its picture from the offline copy", async () => {
   }
 });
 
-// Each gets a note that says why, and the menu, as without a record.
+// Each gets a note that says why, in the page's language throughout, and the
+// menu, as without a record. A run that cannot follow its record says so in
+// English words of its own, which the Japanese page tells without their detail.
 const BAD_RECORDS = [
-  { what: 'malformed', record: 'hello', says: /record/ },
-  { what: 'cut short', record: '1_3_1DDEU__ees', says: /cut short/ },
-  { what: 'changed', record: '1_3_1DDEU__eesb', says: /check does not match/ },
-  { what: 'over-long', record: withCheck(`1_0_${'D'.repeat(4100)}__`), says: /4,?096|long/ },
-  { what: 'of an unknown version', record: withCheck('2_0___'), says: /version 2/ },
-  { what: 'more clock values than the run reads', record: withCheck('1_0~0~0___'), says: /3 clock values/ },
-  { what: 'a key after the program ended', record: withCheck('1_0_1E1E1E1E1E1E1E1E1E__'), says: /ended before/ },
-  { what: 'a key due where the program waits', record: withCheck('1_0_-999999999-1__'), says: /waits for a key/ },
+  { what: 'malformed', record: 'hello', ja: /版番号で始まって/, en: /record/ },
+  { what: 'cut short', record: '1_3_1DDEU__ees', ja: /途中で切れて/, en: /cut short/ },
+  { what: 'changed', record: '1_3_1DDEU__eesb', ja: /検査文字が合いません/, en: /check does not match/ },
+  {
+    what: 'a blank inside',
+    record: '1_3_1%20DDEU__eesa',
+    ja: /6 文字目 \('%'\)/,
+    en: /character 6 of the record \('%'\)/,
+  },
+  { what: 'over-long', record: withCheck(`1_0_${'D'.repeat(4100)}__`), ja: /4,?096/, en: /4,?096|long/ },
+  { what: 'of an unknown version', record: withCheck('2_0___'), ja: /版 2/, en: /version 2/ },
+  {
+    what: 'more clock values than the run reads',
+    record: withCheck('1_0~0~0___'),
+    ja: /記録どおり/,
+    en: /3 clock values/,
+  },
+  {
+    what: 'a key after the program ended',
+    record: withCheck('1_0_1E1E1E1E1E1E1E1E1E__'),
+    ja: /記録どおり/,
+    en: /ended before/,
+  },
+  {
+    what: 'a key due where the program waits',
+    record: withCheck('1_0_-999999999-1__'),
+    ja: /記録どおり/,
+    en: /waits for a key/,
+  },
 ];
 
-test('a record the page cannot use is noted above the menu', async () => {
+test("a record the page cannot use is noted above the menu, in the page's language", async () => {
   const menu = playRun(['--time', '0']).picture;
-  for (const bad of BAD_RECORDS) {
-    const { page, errors } = await web.openPage(shared.browser, shared.server.url, `time=0#r=${bad.record}`);
+  for (const [bad, language] of BAD_RECORDS.flatMap((bad) => [
+    [bad, 'ja'],
+    [bad, 'en'],
+  ])) {
+    const { page, errors } = await web.openPage(
+      shared.browser,
+      shared.server.url,
+      `time=0&lang=${language}#r=${bad.record}`,
+    );
     try {
       const note = await page.evaluate(() => {
         const element = document.getElementById('note');
@@ -126,8 +183,14 @@ test('a record the page cannot use is noted above the menu', async () => {
       });
       assert.equal(note.hidden, false, `${bad.what}: no note`);
       assert.ok(note.above, `${bad.what}: the note is not above the picture`);
-      assert.match(note.text, /記録/, `${bad.what}: ${note.text}`);
-      assert.match(note.text, bad.says, `${bad.what}: ${note.text}`);
+      assert.match(note.text, bad[language], `${bad.what}, ${language}: ${note.text}`);
+      if (language === 'ja') {
+        assert.match(note.text, /記録/, `${bad.what}: ${note.text}`);
+        // Nothing in English: at most a character of the record, shown as it is.
+        assert.doesNotMatch(note.text, /[A-Za-z]{2,}/, `${bad.what}: ${note.text}`);
+      } else {
+        assert.doesNotMatch(note.text, /[\u3040-\u30ff\u4e00-\u9fff]/, `${bad.what}, en: ${note.text}`);
+      }
       await assertCanvasIs(page, menu, `${bad.what}: the menu`);
       await web.typeKeys(page, ['1']);
       await assertCanvasIs(page, playRun(['--time', '0', '1']).picture, `${bad.what}: the menu answers`);
@@ -136,6 +199,31 @@ test('a record the page cannot use is noted above the menu', async () => {
       await page.close();
     }
   }
+});
+
+// The page says the program's reasons for refusing a record as the native
+// programs do under a Japanese locale: po/ja.po's translation of each.
+test("the page's reasons for refusing a record are po/ja.po's", () => {
+  const root = path.resolve(__dirname, '../..');
+  const strings = (lines) => lines.map((line) => JSON.parse(line.replace(/^msg(id|str) /, ''))).join('');
+  const catalogue = new Map();
+  for (const entry of fs.readFileSync(path.join(root, 'po/ja.po'), 'utf8').split(/\n\n+/)) {
+    const lines = entry.split('\n');
+    if (!lines.some((line) => line.startsWith('#:') && line.includes('src/hosts/replay/'))) continue;
+    const id = lines.findIndex((line) => line.startsWith('msgid '));
+    const str = lines.findIndex((line) => line.startsWith('msgstr '));
+    catalogue.set(
+      strings(lines.slice(id, str)),
+      strings(lines.slice(str).filter((line) => line.startsWith('"') || line.startsWith('msgstr '))),
+    );
+  }
+  // The table as the page's script writes it: a literal of its own.
+  const words = fs.readFileSync(path.join(root, 'web/page_words.js'), 'utf8');
+  const start = words.indexOf('new Map([', words.indexOf('const REPLAY_REASONS'));
+  const table = words.slice(start, words.indexOf(']);', start) + 2);
+  const page = new Map(vm.runInNewContext(table)); // a Map of this realm
+  assert.ok(catalogue.size >= 20, `${catalogue.size} reasons in po/ja.po`);
+  assert.deepEqual(page, catalogue);
 });
 
 // The panel's QR code as its canvas holds it, and its size on the page.

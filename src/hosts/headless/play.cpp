@@ -141,7 +141,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       if (arg == "--replay") {
         ReplayParse parsed = parse_replay(value);
         if (!parsed.record) {
-          err << "kiseki-play: --replay: " << parsed.error << "\n";
+          err << "kiseki-play: --replay: " << replay_refusal(translated(parsed.reason.c_str()), parsed.values) << "\n";
           return kExitUsage;
         }
         options.replay = std::move(parsed.record);

@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
@@ -11,13 +12,23 @@ namespace {
 
 constexpr const char* kDomain = "kiseki";
 
-// The catalogues' folder: KISEKI_RELATIVE_LOCALEDIR from the program's own
-// folder, so that an installed tree finds its own wherever it was put, else the
-// folder the build installs them into.
+// Whether `path` lies inside `folder` (both absolute and normal).
+bool lies_in(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const auto [end, unused] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end();
+}
+
+// The catalogues' folder: for a program of the build tree, the one the build
+// makes them in (nothing is installed yet); else KISEKI_RELATIVE_LOCALEDIR
+// from the program's own folder, so that an installed tree finds its own
+// wherever it was put; else the folder the build installs them into.
 std::string locale_folder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
+    const std::filesystem::path build_tree = std::filesystem::path(KISEKI_BUILD_TREE).lexically_normal();
+    if (lies_in(program.lexically_normal(), build_tree) && std::filesystem::is_directory(KISEKI_BUILD_LOCALEDIR, error))
+      return KISEKI_BUILD_LOCALEDIR;
     const std::filesystem::path beside = program.parent_path() / KISEKI_RELATIVE_LOCALEDIR;
     if (std::filesystem::is_directory(beside, error)) return beside.lexically_normal().string();
   }

@@ -11,9 +11,9 @@ namespace kiseki {
 
 // Takes the reader's locale for messages (LC_MESSAGES only: numbers are read and
 // written alike in every locale, and the messages come in UTF-8) and finds
-// the catalogues, beside the program where it is installed, else where the
-// build installs them. Before this, and where no catalogue matches, every
-// message is in English.
+// the catalogues: in the build tree for a program of the build tree, beside
+// the program where it is installed, else where the build installs them.
+// Before this, and where no catalogue matches, every message is in English.
 void use_readers_language();
 
 // Marks a text for the catalogues where it is defined, to be given to

@@ -149,7 +149,7 @@ std::vector<unsigned char> GifRecording::finish(std::optional<double> end_s) con
 
 GifStream::GifStream(std::filesystem::path folder, const Palette& palette, GifTiming timing)
     : timeline_(timing), colours_(gif_colour_table(0xFFFF, palette)), encoder_(colours_), file_(std::move(folder)) {
-  file_.append(encoder_.head(timing.loop));
+  append(encoder_.head(timing.loop));
   worker_ = std::thread([this] { work(); });
 }
 
@@ -167,6 +167,11 @@ void GifStream::add_frame(const Picture& picture, double time_s) {
   if (ended_) return;
   timeline_.add_frame(picture, time_s);
   hand_on(timeline_.take_settled());
+}
+
+void GifStream::append(std::span<const unsigned char> bytes) {
+  file_.append(bytes);
+  refusal_.store(file_.held_bytes() > 0 ? file_.refusal() : 0);
 }
 
 void GifStream::hand_on(std::vector<GifShownImage> images) {
@@ -188,7 +193,7 @@ void GifStream::work() {
     queue_.pop_front();
     lock.unlock();
     try {
-      for (const GifImageBlock& block : gif_blocks(image, colours_, first)) file_.append(encoder_.block(block));
+      for (const GifImageBlock& block : gif_blocks(image, colours_, first)) append(encoder_.block(block));
     } catch (const std::exception& error) {
       lock.lock();
       failure_ = error.what();
@@ -201,7 +206,7 @@ void GifStream::work() {
     const std::lock_guard lock(mutex_);
     if (failure_.empty()) {
       const unsigned char trailer = GifEncoder::kTrailer;
-      file_.append({&trailer, 1});
+      append({&trailer, 1});
     }
     written_ = true;
   }

@@ -6,12 +6,14 @@
 // the rectangle that changed, with the unchanged pixels in it transparent where
 // that comes out smaller, delays of at least 2/100 s with every presented
 // picture kept. These classes write it with giflib.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,8 +89,14 @@ class GifStream {
   // kept, and a later call (with any `end_s`) tries to save it again.
   std::string save_as(const std::filesystem::path& path, double end_s);
   bool ended() const { return ended_; }
+  // While the folder refuses what is written (a full disk, say): the errno of
+  // its last refusal; what it did not take is held in memory. 0 while it
+  // takes every byte.
+  int refusal() const { return refusal_.load(); }
 
  private:
+  // Appends to the file and notes whether the folder took it all.
+  void append(std::span<const unsigned char> bytes);
   void hand_on(std::vector<GifShownImage> images);
   void work();
 
@@ -104,7 +112,8 @@ class GifStream {
   std::deque<GifShownImage> queue_;
   bool last_ = false;     // no image comes after those queued
   bool written_ = false;  // the worker has appended the trailer
-  std::string failure_;   // what stopped the worker
+  std::atomic<int> refusal_{0};
+  std::string failure_;  // what stopped the worker
   std::thread worker_;
 };
 

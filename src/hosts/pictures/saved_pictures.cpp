@@ -1,10 +1,13 @@
 #include "hosts/pictures/saved_pictures.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/messages/messages.h"
 #include "hosts/pictures/png_image.h"
 #include "hosts/pictures/whole_file.h"
 
@@ -122,16 +125,31 @@ std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
 }
 
 std::string PictureSaver::stop_recording(double time_s) {
-  if (!recording_) return {};
-  const std::filesystem::path path = unused_path(".gif");
-  if (const std::string failure = recording_->save_as(path, time_s); !failure.empty())
-    return std::string(kNotSaved) + failure;
-  recording_.reset();
-  return std::string(kSaved) + path.string();
+  const std::optional<SavedRecording> saved = save_recording(time_s);
+  if (!saved) return {};
+  if (!saved->failure.empty()) return std::string(kNotSaved) + saved->failure;
+  return std::string(kSaved) + saved->path.string();
 }
 
 std::string PictureSaver::recording_key(const Picture& shown, double time_s) {
   return recording_ ? stop_recording(time_s) : start_recording(shown, time_s);
+}
+
+std::optional<PictureSaver::SavedRecording> PictureSaver::save_recording(double time_s) {
+  if (!recording_) return std::nullopt;
+  SavedRecording saved{unused_path(".gif"), recording_->save_as(saved.path, time_s)};
+  if (saved.failure.empty()) recording_.reset();
+  return saved;
+}
+
+std::optional<std::string> PictureSaver::refusal_note() const {
+  const int error = refusal();
+  if (error == 0) return std::nullopt;
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+    return translated("no room in the folder: the recording is kept in memory; make room, then Shift+F12 saves it");
+  return filled(translated("the folder refuses the recording (%s): it is kept in memory; Shift+F12 saves it once "
+                           "the folder takes it"),
+                {std::strerror(error)});
 }
 
 }  // namespace kiseki

@@ -70,6 +70,21 @@ class PictureSaver {
   // When the running recording stops by itself.
   std::optional<double> recording_limit_s() const;
 
+  // A recording's end, where the program ends on its own: the file it was
+  // saved as, or why it could not be (failure not empty).
+  struct SavedRecording {
+    std::filesystem::path path;
+    std::string failure;
+  };
+  // Ends a recording that runs (or is kept unsaved) and saves it; nothing when
+  // there is none.
+  std::optional<SavedRecording> save_recording(double time_s);
+  // While a recording runs and the folder refuses what is written (the rest is
+  // kept in memory): the title bar's words on it, else nothing.
+  std::optional<std::string> refusal_note() const;
+  // The errno of that refusal, 0 while the folder takes every byte.
+  int refusal() const { return recording() ? recording_->refusal() : 0; }
+
  private:
   std::string write(std::string_view extension, std::span<const unsigned char> bytes);
   std::filesystem::path unused_path(std::string_view extension) const;

@@ -96,9 +96,15 @@ GrowingFile::~GrowingFile() {
 
 std::string GrowingFile::write_held(const std::filesystem::path& path) {
   if (fd_ < 0) {
-    if (std::string failed = make_folder(folder_); !failed.empty()) return failed;
+    if (std::string failed = make_folder(folder_); !failed.empty()) {
+      refusal_ = ENOENT;  // no folder to take the bytes
+      return failed;
+    }
     const int fd = open_hidden(folder_, path.filename().string(), temporary_);
-    if (fd < 0) return failure(path, -fd);
+    if (fd < 0) {
+      refusal_ = -fd;
+      return failure(path, -fd);
+    }
     fd_ = fd;
   }
   std::size_t done = 0;
@@ -113,7 +119,9 @@ std::string GrowingFile::write_held(const std::filesystem::path& path) {
     done += static_cast<std::size_t>(n);
   }
   held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
-  return error == 0 ? "" : failure(path, error);
+  if (error == 0) return "";
+  refusal_ = error;
+  return failure(path, error);
 }
 
 void GrowingFile::append(std::span<const unsigned char> bytes) {

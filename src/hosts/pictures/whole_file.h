@@ -36,6 +36,8 @@ class GrowingFile {
   std::string save_as(const std::filesystem::path& path);
   bool saved() const { return saved_; }
   std::size_t held_bytes() const { return held_.size(); }
+  // The errno of the folder's last refusal to take the bytes (0: none yet).
+  int refusal() const { return refusal_; }
 
  private:
   // Writes what is held; "" or why not, naming `path`.
@@ -47,6 +49,7 @@ class GrowingFile {
   bool closed_ = false;  // every byte written and the file closed: only the rename is left
   bool saved_ = false;
   std::vector<unsigned char> held_;
+  int refusal_ = 0;
 };
 
 // Creates the folder `path` and its parents if they are missing. Returns "" on

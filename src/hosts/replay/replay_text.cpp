@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <locale.h>
 
@@ -25,6 +26,50 @@ constexpr NamedKey kNamedKeys[] = {
 };
 constexpr std::size_t kCheckLength = 4;
 constexpr std::size_t kMaxCountDigits = 12;
+
+// Marks a reason for refusing a record for the message catalogues (po/): it
+// is English, each "%s" a value that ReplayParse gives beside it, and each host
+// shows it in its reader's language.
+constexpr const char* replay_reason(const char* english) { return english; }
+
+// The parts of a record, as a reason names them where it is cut short or a
+// character is out of place.
+enum class Part { Version, Clocks, Keys, End, Check };
+
+const char* cut_short_in(Part part) {
+  switch (part) {
+    case Part::Version:
+      return replay_reason("the record is cut short in its version");
+    case Part::Clocks:
+      return replay_reason("the record is cut short in its clock values");
+    case Part::Keys:
+      return replay_reason("the record is cut short in its keys");
+    case Part::End:
+      return replay_reason("the record is cut short in its end");
+    case Part::Check:
+      break;
+  }
+  return replay_reason("the record is cut short in its check");
+}
+
+const char* unexpected_in(Part part) {
+  switch (part) {
+    case Part::Version:
+      return replay_reason("unexpected '%s' at character %s in the record's version");
+    case Part::Clocks:
+      return replay_reason("unexpected '%s' at character %s in the record's clock values");
+    case Part::Keys:
+      return replay_reason("unexpected '%s' at character %s in the record's keys");
+    case Part::End:
+      return replay_reason("unexpected '%s' at character %s in the record's end");
+    case Part::Check:
+      break;
+  }
+  return replay_reason("unexpected '%s' at character %s in the record's check");
+}
+
+// The blanks and line ends that mail and chat put around a pasted text.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -129,16 +174,25 @@ bool read_double(std::string_view text, double& value) {
   return end == copy.c_str() + copy.size();
 }
 
+// A refusal: its reason and the values it names.
+ReplayParse refused(const char* reason, std::vector<std::string> values) {
+  ReplayParse result;
+  result.reason = reason;
+  result.values = std::move(values);
+  result.error = replay_refusal(result.reason, result.values);
+  return result;
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  // `text` is the record alone; it stood `offset` characters into what was
+  // given, and the reasons count characters there.
+  Reader(std::string_view text, std::size_t offset) : text_(text), offset_(offset) {}
 
   ReplayParse parse() {
+    if (!read_version() || !read_clocks() || !read_keys() || !read_end() || !read_check())
+      return refused(reason_, std::move(values_));
     ReplayParse result;
-    if (!read_version() || !read_clocks() || !read_keys() || !read_end() || !read_check()) {
-      result.error = error_;
-      return result;
-    }
     result.record = std::move(record_);
     return result;
   }
@@ -146,17 +200,18 @@ class Reader {
  private:
   bool at_end() const { return at_ == text_.size(); }
   char next() const { return text_[at_]; }
-  std::string where() const { return "at character " + std::to_string(at_ + 1); }
-  bool fail(std::string why) {
-    error_ = std::move(why);
+  // The character at `at` as the reasons number it.
+  std::string character(std::size_t at) const { return std::to_string(offset_ + at + 1); }
+  std::string here() const { return character(at_); }
+  bool fail(const char* reason, std::vector<std::string> values = {}) {
+    reason_ = reason;
+    values_ = std::move(values);
     return false;
   }
-  bool cut_short(const char* part) { return fail(std::string("the record is cut short in its ") + part); }
-  bool unexpected(const char* part) {
-    return fail(std::string("unexpected '") + next() + "' " + where() + " in the record's " + part);
-  }
+  bool cut_short(Part part) { return fail(cut_short_in(part)); }
+  bool unexpected(Part part) { return fail(unexpected_in(part), {std::string(1, next()), here()}); }
   // A section ends at "_"; the record ends with its check.
-  bool end_of_section(const char* part) {
+  bool end_of_section(Part part) {
     if (at_end()) return cut_short(part);
     if (next() != '_') return unexpected(part);
     ++at_;
@@ -166,16 +221,16 @@ class Reader {
   bool read_version() {
     const std::size_t start = at_;
     while (!at_end() && is_digit(next())) ++at_;
-    if (at_ == start) return fail("the record does not start with its version number");
+    if (at_ == start) return fail(replay_reason("the record does not start with its version number"));
     const std::string_view digits = text_.substr(start, at_ - start);
     if (digits != std::to_string(kReplayVersion))
-      return fail("version " + std::string(digits) + " of the record is not known (this program reads version " +
-                  std::to_string(kReplayVersion) + ")");
-    return end_of_section("version");
+      return fail(replay_reason("version %s of the record is not known (this program reads version %s)"),
+                  {std::string(digits), std::to_string(kReplayVersion)});
+    return end_of_section(Part::Version);
   }
 
   bool read_clocks() {
-    if (!at_end() && next() == '_') return end_of_section("clock values");
+    if (!at_end() && next() == '_') return end_of_section(Part::Clocks);
     while (true) {
       const std::size_t start = at_;
       while (!at_end() && (is_digit(next()) || next() == '-' || next() == '.' || next() == 'e')) ++at_;
@@ -183,22 +238,23 @@ class Reader {
       double value = 0;
       if (!well_formed_number(number) || !read_double(number, value) || !std::isfinite(value)) {
         at_ = start;
-        if (at_end()) return cut_short("clock values");
-        return fail("clock value #" + std::to_string(record_.clock_values.size() + 1) + " " + where() +
-                    " is not a number");
+        if (at_end()) return cut_short(Part::Clocks);
+        return fail(replay_reason("clock value #%s at character %s is not a number"),
+                    {std::to_string(record_.clock_values.size() + 1), here()});
       }
       // One text for each record: a value in another form than its shortest.
       const auto shortest = clock_text(value);
       if (shortest != number) {
         at_ = start;
-        return fail("clock value #" + std::to_string(record_.clock_values.size() + 1) + " " + where() + " is written " +
-                    std::string(number) + "; a record writes it " + shortest.value_or("?"));
+        return fail(
+            replay_reason("clock value #%s at character %s is written %s; a record writes it %s"),
+            {std::to_string(record_.clock_values.size() + 1), here(), std::string(number), shortest.value_or("?")});
       }
       record_.clock_values.push_back(value);
       if (at_end() || next() != '~') break;
       ++at_;
     }
-    return end_of_section("clock values");
+    return end_of_section(Part::Clocks);
   }
 
   // [-] digits [. digits] [e [-] digits]
@@ -220,25 +276,28 @@ class Reader {
     return k == number.size();
   }
 
-  bool read_count(const char* part, std::uint64_t& count) {
+  bool read_count(Part part, std::uint64_t& count) {
     const std::size_t start = at_;
     while (!at_end() && is_digit(next())) ++at_;
     const std::string_view digits = text_.substr(start, at_ - start);
     if (digits.empty()) return at_end() ? cut_short(part) : unexpected(part);
     if (digits[0] == '0') {
       at_ = start;
-      return fail("a statement count " + where() + " starts with 0 (counts are 1 or more, without leading zeros)");
+      return fail(replay_reason(
+                      "a statement count at character %s starts with 0 (counts are 1 or more, without leading zeros)"),
+                  {here()});
     }
     if (digits.size() > kMaxCountDigits) {
       at_ = start;
-      return fail("a statement count " + where() + " has more than " + std::to_string(kMaxCountDigits) + " digits");
+      return fail(replay_reason("a statement count at character %s has more than %s digits"),
+                  {here(), std::to_string(kMaxCountDigits)});
     }
     std::from_chars(digits.data(), digits.data() + digits.size(), count);
     return true;
   }
 
   bool read_key(std::string& keys) {
-    if (at_end()) return cut_short("keys");
+    if (at_end()) return cut_short(Part::Keys);
     const char c = next();
     if (is_plain_key(c)) {
       keys += c;
@@ -251,15 +310,15 @@ class Reader {
         ++at_;
         return true;
       }
-    if (c != 'X') return unexpected("keys");
+    if (c != 'X') return unexpected(Part::Keys);
     const std::size_t start = at_;
-    if (text_.size() - at_ < 3) return cut_short("keys");
+    if (text_.size() - at_ < 3) return cut_short(Part::Keys);
     unsigned byte = 0;
     for (std::size_t k = 1; k <= 2; ++k) {
       const char h = text_[at_ + k];
       if (!is_digit(h) && !(h >= 'A' && h <= 'F')) {
         at_ += k;
-        return unexpected("keys");
+        return unexpected(Part::Keys);
       }
       byte = byte * 16 + static_cast<unsigned>(is_digit(h) ? h - '0' : h - 'A' + 10);
     }
@@ -267,8 +326,8 @@ class Reader {
     std::string canonical;
     append_key(canonical, key);
     if (canonical[0] != 'X')
-      return fail("the key " + std::string(text_.substr(start, 3)) + " at character " + std::to_string(start + 1) +
-                  " has a letter of its own: " + canonical);
+      return fail(replay_reason("the key %s at character %s has a letter of its own: %s"),
+                  {std::string(text_.substr(start, 3)), character(start), canonical});
     keys += key;
     at_ += 3;
     return true;
@@ -280,9 +339,9 @@ class Reader {
       if (next() == '-') {
         ++at_;
         std::uint64_t count = 0;
-        if (!read_count("keys", count)) return false;
-        if (at_end()) return cut_short("keys");
-        if (next() != '-') return unexpected("keys");
+        if (!read_count(Part::Keys, count)) return false;
+        if (at_end()) return cut_short(Part::Keys);
+        if (next() != '-') return unexpected(Part::Keys);
         ++at_;
         delivery.after_statements = count;
       }
@@ -294,40 +353,42 @@ class Reader {
       }
       if (delivery.keys.size() > static_cast<std::size_t>(KeyFifo::kCapacity)) {
         at_ = start;
-        return fail("the keys typed at once " + where() + " are more than the key buffer holds (" +
-                    std::to_string(KeyFifo::kCapacity) + ")");
+        return fail(replay_reason("the keys typed at once at character %s are more than the key buffer holds (%s)"),
+                    {here(), std::to_string(KeyFifo::kCapacity)});
       }
       record_.deliveries.push_back(std::move(delivery));
     }
-    return end_of_section("keys");
+    return end_of_section(Part::Keys);
   }
 
   bool read_end() {
     if (!at_end() && next() != '_') {
       std::uint64_t count = 0;
-      if (!read_count("end", count)) return false;
+      if (!read_count(Part::End, count)) return false;
       record_.ends_after_statements = count;
     }
-    return end_of_section("end");
+    return end_of_section(Part::End);
   }
 
   bool read_check() {
     const std::size_t start = at_;
     while (!at_end() && at_ - start < kCheckLength) {
-      if (!is_digit(next()) && !is_lower(next())) return unexpected("check");
+      if (!is_digit(next()) && !is_lower(next())) return unexpected(Part::Check);
       ++at_;
     }
-    if (at_ - start < kCheckLength) return cut_short("check");
-    if (!at_end()) return fail("something follows the end of the record " + where());
+    if (at_ - start < kCheckLength) return cut_short(Part::Check);
+    if (!at_end()) return fail(replay_reason("something follows the end of the record at character %s"), {here()});
     if (text_.substr(start) != check_of(text_.substr(0, start)))
-      return fail("the record's check does not match: it was changed or cut short");
+      return fail(replay_reason("the record's check does not match: it was changed or cut short"));
     return true;
   }
 
   std::string_view text_;
+  std::size_t offset_;
   std::size_t at_ = 0;
   RunRecord record_;
-  std::string error_;
+  const char* reason_ = "";
+  std::vector<std::string> values_;
 };
 
 }  // namespace
@@ -360,17 +421,31 @@ std::optional<std::string> write_replay(const RunRecord& record) {
   return text;
 }
 
-ReplayParse parse_replay(std::string_view text) {
-  ReplayParse result;
-  if (text.empty()) {
-    result.error = "the record is empty";
-    return result;
+std::string replay_refusal(std::string_view reason, const std::vector<std::string>& values) {
+  std::string text;
+  auto value = values.begin();
+  for (std::size_t k = 0; k < reason.size(); ++k) {
+    if (reason.compare(k, 2, "%s") == 0 && value != values.end()) {
+      text += *value++;
+      ++k;
+    } else {
+      text += reason[k];
+    }
   }
-  if (text.size() > kMaxReplayText) {
-    result.error = "the record is " + std::to_string(text.size()) + " characters long; at most " +
-                   std::to_string(kMaxReplayText) + " are accepted";
-    return result;
-  }
+  return text;
+}
+
+ReplayParse parse_replay(std::string_view given) {
+  // The record within the blanks and line ends around it, where a paste puts them.
+  std::size_t offset = 0;
+  while (offset < given.size() && is_blank(given[offset])) ++offset;
+  std::size_t end = given.size();
+  while (end > offset && is_blank(given[end - 1])) --end;
+  const std::string_view text = given.substr(offset, end - offset);
+  if (text.empty()) return refused(replay_reason("the record is empty"), {});
+  if (text.size() > kMaxReplayText)
+    return refused(replay_reason("the record is %s characters long; at most %s are accepted"),
+                   {std::to_string(text.size()), std::to_string(kMaxReplayText)});
   for (std::size_t k = 0; k < text.size(); ++k)
     if (!is_url_safe(text[k])) {
       char shown[8];
@@ -379,11 +454,11 @@ ReplayParse parse_replay(std::string_view text) {
         std::snprintf(shown, sizeof shown, "'%c'", text[k]);
       else
         std::snprintf(shown, sizeof shown, "0x%02X", byte);
-      result.error = "character " + std::to_string(k + 1) + " of the record (" + shown +
-                     ") is none of the letters, digits, '-', '.', '_' and '~' a record is written in";
-      return result;
+      return refused(replay_reason("character %s of the record (%s) is none of the letters, digits, '-', '.', '_' "
+                                   "and '~' a record is written in"),
+                     {std::to_string(offset + k + 1), shown});
     }
-  return Reader(text).parse();
+  return Reader(text, offset).parse();
 }
 
 }  // namespace kiseki

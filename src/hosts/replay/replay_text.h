@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/run_record.h"
 
@@ -27,13 +28,23 @@ std::string replay_check(std::string_view body);
 
 struct ReplayParse {
   std::optional<RunRecord> record;
-  std::string error;  // why the text is refused, when it is
+  // Why the text is refused, when it is: `reason` is an English message of
+  // the catalogues (po/) whose "%s" stand for `values` in order, and `error`
+  // the two put together, in English.
+  std::string reason;
+  std::vector<std::string> values;
+  std::string error;
 };
 
-// Reads a record's text. Refuses, with a message that says why and where, a text
-// that is empty, longer than kMaxReplayText, of a version other than
-// kReplayVersion, cut short, changed (its check fails), followed by anything, or
-// otherwise not of the grammar.
+// `reason` (or a translation of it) with its "%s" filled in by `values`.
+std::string replay_refusal(std::string_view reason, const std::vector<std::string>& values);
+
+// Reads a record's text; blanks and line ends around it (as mail and chat add
+// them to a pasted text) are not its. Refuses, with a message that says why
+// and where (counting the characters of `text` as given), a record that is
+// empty, longer than kMaxReplayText, of a version other than kReplayVersion,
+// cut short, changed (its check fails), followed by anything, or otherwise
+// not of the grammar.
 ReplayParse parse_replay(std::string_view text);
 
 }  // namespace kiseki

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/icon/icon.h"
+#include "hosts/messages/messages.h"
 #include "hosts/replay/replay_text.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/keys_help.h"
@@ -31,6 +32,9 @@ constexpr double kShortestSleep_s = 0.001;
 // A fingertip's reach on the screen, in window pixels: a tap this near a
 // lesson's moving point is a tap on it at every scale.
 constexpr double kFingerReach_px = 22;
+// How often an idle window looks whether the folder still takes a recording
+// that runs (the writer finds out on a thread of its own).
+constexpr double kRefusalCheck_s = 0.25;
 
 // The window's icon at the size of its design.
 SDL_Surface* make_icon() {
@@ -102,6 +106,13 @@ SdlHost::SdlHost(const WindowOptions& options)
   }
   if (cover_display) toggle_fullscreen();
   input_wait_ = InputWait(window_);
+  // The X server ending ends the process from inside Xlib: the recording is
+  // saved there, and the reason said.
+  display_loss_.emplace(window_, [this] {
+    const std::string report = report_display_lost(translated("the connection to the X display broke"));
+    std::fprintf(stderr, "kiseki: %s\n", report.c_str());
+    std::fflush(stderr);
+  });
   // No input method between the keys and the program: it could swallow digits.
   SDL_StopTextInput();
   update_frame_interval();
@@ -129,6 +140,19 @@ std::string SdlHost::save_recording_at_end() {
   const std::string caption(kWindowTitle);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
   return note;
+}
+
+std::string SdlHost::report_window_gone() {
+  return report_display_lost(translated("another program destroyed the window"));
+}
+
+std::string SdlHost::report_display_lost(const char* why) {
+  ended_ = true;
+  const std::optional<PictureSaver::SavedRecording> saved = saver_.save_recording(now_s());
+  if (!saved) return why;
+  if (saved->failure.empty())
+    return filled(translated("%s; the recording is saved as %s"), {why, saved->path.string()});
+  return filled(translated("%s; the recording could not be saved: %s"), {why, saved->failure});
 }
 
 void SdlHost::release() {
@@ -187,8 +211,9 @@ void SdlHost::obey_controls(KeyFifo& keys) {
     log_event("held", 0);
     // No statement runs and nothing is shown until the hold ends: the host
     // sleeps on its input; the keys typed meanwhile wait in the buffer.
+    // (Woken while a recording runs, whose writer may still meet a full folder.)
     while ((move = controls_.next(can_show_again())) == NextMove::Hold) {
-      input_wait_.wait(-1);
+      input_wait_.wait(saver_.recording() ? static_cast<int>(kRefusalCheck_s * 1000) : -1);
       take_pending(keys);
     }
     run_clock_.release(machine_s());
@@ -212,6 +237,8 @@ Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statem
     double wake_s = deadline_s;
     if (title_changes_at_s_) wake_s = std::min(wake_s, *title_changes_at_s_);
     if (const auto limit_s = saver_.recording_limit_s()) wake_s = std::min(wake_s, *limit_s);
+    // A folder that stops taking the recording is said at once, frames or not.
+    if (saver_.recording()) wake_s = std::min(wake_s, now_s() + kRefusalCheck_s);
     int timeout_ms = -1;
     if (wake_s != kForever) timeout_ms = std::max(1, static_cast<int>(std::ceil((wake_s - now_s()) * 1000.0)));
     input_wait_.wait(timeout_ms);
@@ -223,6 +250,7 @@ bool SdlHost::take_pending(KeyFifo& keys) {
   bool key = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) key = handle(event, keys) || key;
+  if (window_gone()) throw ProgramStop{Outcome::Closed};
   return key;
 }
 
@@ -544,6 +572,7 @@ void SdlHost::copy_record() {
 void SdlHost::keep_title(double now) {
   if (const auto note = saver_.tick(now)) show_note(*note, now);
   if (title_changes_at_s_ && now >= *title_changes_at_s_) update_title();
+  if (saver_.refusal() != refusal_shown_) update_title();
 }
 
 void SdlHost::update_title() {
@@ -556,6 +585,8 @@ void SdlHost::update_title() {
     const double hint_ends_s = now + (kKeysHelpHintLasts_s - machine_s());
     title_changes_at_s_ = title_changes_at_s_ ? std::min(*title_changes_at_s_, hint_ends_s) : hint_ends_s;
   }
+  refusal_shown_ = saver_.refusal();
+  if (const std::optional<std::string> refused = saver_.refusal_note()) note += "; " + *refused;
   std::string title = window_title(pace_step_, note, run_clock_.held());
   if (title == title_) return;
   title_ = std::move(title);

@@ -16,6 +16,7 @@
 #include "hosts/demonstration/sweep_watch.h"
 #include "hosts/pictures/saved_pictures.h"
 #include "hosts/pointer/pointer_keys.h"
+#include "hosts/sdl/display_loss.h"
 #include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
 #include "runtime/host.h"
@@ -64,6 +65,11 @@ class SdlHost : public Host {
   // saved). Returns "" if there is none left unsaved, else why it could not be
   // saved, which a message box has shown then.
   std::string save_recording_at_end();
+  // Another program destroyed the window (the run ended with
+  // Outcome::Closed): saves a recording that runs; returns the line for
+  // stderr, why the window went and what became of the recording.
+  bool window_gone() const { return display_loss_ && display_loss_->window_gone(); }
+  std::string report_window_gone();
 
  private:
   // Handles one event; returns true if it put a key into `keys`. Throws
@@ -107,6 +113,8 @@ class SdlHost : public Host {
   void update_frame_interval();
   void release();
   void log_event(const char* what, unsigned long long value);
+  // The display went (`why`): a recording is saved; the line that says so.
+  std::string report_display_lost(const char* why);
 
   // Pause and F7 hold the program between statements and let it go again,
   // F8 steps it while held, F9 shows the sweep again (Controls says when); while
@@ -154,6 +162,8 @@ class SdlHost : public Host {
   bool ended_ = false;                // save_recording_at_end has said what became of it
   InputWait input_wait_{nullptr};
   std::optional<PointerKeys> pointer_;
+  int refusal_shown_ = 0;                    // the folder's refusal of the recording, as the title says it
+  std::optional<DisplayLoss> display_loss_;  // last: it goes after the window
 };
 
 }  // namespace kiseki

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr int kExitCannotStart = 1;
-constexpr int kExitNotSaved = 1;  // a recording that could not be saved is lost
+constexpr int kExitNotSaved = 1;     // a recording that could not be saved is lost
+constexpr int kExitDisplayLost = 1;  // the X server ended, or another program destroyed the window
 constexpr int kExitFatal = 2;
 constexpr int kExitUsage = 64;
 
@@ -88,7 +89,12 @@ int run(const kiseki::WindowOptions& options, kiseki::RuntimeOptions runtime_opt
       }
       break;
     }
-    if (!host.save_recording_at_end().empty() && status == 0) status = kExitNotSaved;
+    if (host.window_gone()) {
+      complain(host.report_window_gone());
+      status = kExitDisplayLost;
+    } else if (!host.save_recording_at_end().empty() && status == 0) {
+      status = kExitNotSaved;
+    }
   } catch (const std::runtime_error& error) {
     complain(kiseki::filled(kiseki::translated("cannot open the window: %s"), {error.what()}));
     status = kExitCannotStart;
@@ -123,7 +129,8 @@ int kiseki::window_main(int argc, char** argv, void (*program)()) {
   if (parsed.options->replay) {
     kiseki::ReplayParse record = kiseki::parse_replay(*parsed.options->replay);
     if (!record.record) {
-      std::fprintf(stderr, "kiseki: --replay: %s\n", record.error.c_str());
+      std::fprintf(stderr, "kiseki: --replay: %s\n",
+                   kiseki::replay_refusal(kiseki::translated(record.reason.c_str()), record.values).c_str());
       return kExitUsage;
     }
     runtime_options = kiseki::replayed_at_machine_speed(std::move(*record.record));

@@ -189,9 +189,11 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // Why the program did not start at the address's record.
-  kiseki_replay_refused: function (why) {
-    if (kiseki.share) kiseki.share.refused(UTF8ToString(why));
+  // Why the program did not start at the address's record: a reason and its
+  // values, one a line.
+  kiseki_replay_refused: function (reason, values) {
+    const given = UTF8ToString(values);
+    if (kiseki.share) kiseki.share.refused(UTF8ToString(reason), given === '' ? [] : given.split('\n'));
   },
 
   kiseki_ended: function (outcome) {

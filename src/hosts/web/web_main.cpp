@@ -27,7 +27,9 @@
 extern "C" {
 void kiseki_ended(int outcome);
 char* kiseki_replay_text();  // malloc'd, or null for none
-void kiseki_replay_refused(const char* why);
+// The reason (an English message of the catalogues, its "%s" standing for the
+// values, one a line), or a run's own English words with no values.
+void kiseki_replay_refused(const char* reason, const char* values);
 void kiseki_open_share();
 void kiseki_showing_again();
 }
@@ -77,14 +79,16 @@ int main() {
     if (parsed.record) {
       options = kiseki::replayed_at_machine_speed(std::move(*parsed.record));
     } else {
-      kiseki_replay_refused(parsed.error.c_str());
+      std::string values;
+      for (const std::string& value : parsed.values) values += (values.empty() ? "" : "\n") + value;
+      kiseki_replay_refused(parsed.reason.c_str(), values.c_str());
     }
   }
   const bool replaying = options.replay.has_value();
   std::string replay_error;
   kiseki::Outcome outcome = run(host, std::move(options), &replay_error);
   if (replaying && outcome == kiseki::Outcome::BadReplay) {
-    kiseki_replay_refused(replay_error.c_str());
+    kiseki_replay_refused(replay_error.c_str(), "");
     outcome = run(host, kiseki::RuntimeOptions{}, nullptr);
   }
   while (outcome == kiseki::Outcome::Again && host.show_again_record()) {

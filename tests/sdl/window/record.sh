@@ -27,6 +27,19 @@ fi
 stop
 report "F10 copies kiseki-play's record of the run; --replay opens at its picture and goes on"
 
+# A record pasted from mail or chat, with a blank or a line end after it (or
+# before it): the window opens at its picture all the same.
+for pasted in "$expected_record " "$expected_record"$'\n' $'\t'"$expected_record"$'\r\n'; do
+  [ -n "$detail" ] && break
+  if start --replay "$pasted"; then
+    shows "$work/expected/screen.png" || detail="--replay '$pasted': $detail"
+  else
+    detail="--replay '$pasted': $detail"
+  fi
+  stop
+done
+report "--replay reads a record with blanks and line ends around it"
+
 "$play" --time 5 --out "$work/swept" 1 5 ENTER >/dev/null 2>&1
 if start --time 5; then
   type_keys 1 5 Return
