@@ -28,7 +28,12 @@ namespace {
 
 // A tool of the test packages, run through the shell; its exit status.
 int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+  std::string out(1, '\'');
+  out += path.string();
+  out += '\'';
+  return out;
+}
 
 // The output of a tool.
 std::string output_of(const std::string& command) {
