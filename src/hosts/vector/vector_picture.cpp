@@ -451,7 +451,7 @@ std::string svg_document(const VectorFigure& figure, const VectorOptions& option
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"640\" height=\"400\" viewBox=\"0 0 " +
          std::to_string(kPlaneWidth) + " " + std::to_string(kPlaneHeight) +
-         "\" role=\"img\" aria-labelledby=\"figure-title figure-desc\" lang=\"" + lang + "\" xml:lang=\"" + lang +
+         "\" role=\"img\" aria-labelledby=\"figure-title figure-desc\" xml:lang=\"" + lang +
          "\" shape-rendering=\"crispEdges\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"16\">\n";
   svg += "<title id=\"figure-title\">" + std::string(ja ? "軌跡の図" : "The locus figure") + "</title>\n";
   svg += "<desc id=\"figure-desc\">" + escaped(description) + "</desc>\n";
@@ -464,7 +464,7 @@ std::string svg_document(const VectorFigure& figure, const VectorOptions& option
     for (const VectorLabel& l : g.labels) svg += svg_text(l.x, l.y, l.text, colour(l.colour)) + "\n";
     svg += "</g>\n";
   }
-  svg += "<g id=\"text-rows\" lang=\"ja\" xml:lang=\"ja\" xml:space=\"preserve\">\n";
+  svg += "<g id=\"text-rows\" xml:lang=\"ja\" xml:space=\"preserve\">\n";
   for (const VectorTextRow& row : figure.rows) {
     if (row.characters.empty()) continue;
     // One text element a row: a span for each run of one colour.
