@@ -69,6 +69,7 @@ kiseki_system_headers(zlib NAMES "^(zlib|zconf)\\.h$" PATHS "/(zlib|zconf)\\.h$"
 # The C++ library's <locale> includes libintl.h itself: the name alone counts.
 kiseki_system_headers(gettext NAMES "^libintl\\.h$")
 kiseki_system_headers(nlohmann-json NAMES "^nlohmann/" PATHS "/nlohmann/")
+kiseki_system_headers(cairo NAMES "^cairo" PATHS "/cairo/")
 
 # The core: no window system, no picture file format, no host. The runtime sees
 # itself alone; control sees the runtime; the lessons see control and the
@@ -82,9 +83,9 @@ kiseki_layer(lessons FOLDER lessons SEES control runtime TARGETS kiseki_lessons)
 # made of the lessons' variables by the lessons' own code (in kiseki_core), with
 # the figure's fixed values that control, the lessons and the model share.
 kiseki_layer(figure_constants FILES control/figure_constants.h
-             SEEN_BY control lessons figure_model core words pointer demonstration headless window web)
+             SEEN_BY control lessons figure_model core words pointer demonstration vector vector_pdf headless window web)
 kiseki_layer(figure_model FILES lessons/figure_model.h SEES runtime
-             SEEN_BY lessons core words pointer demonstration headless window web)
+             SEEN_BY lessons core words pointer demonstration vector vector_pdf headless window web)
 kiseki_layer(core SEES control/entry_points.h runtime TARGETS kiseki_core LINKS kiseki_runtime)
 
 # The parts the hosts share, each without any window system or browser.
@@ -104,6 +105,12 @@ kiseki_layer(replay FOLDER hosts/replay SEES runtime/run_record.h runtime/keyboa
 kiseki_layer(demonstration FOLDER hosts/demonstration SEES runtime TARGETS kiseki_demonstration LINKS kiseki_core kiseki_runtime)
 # The teacher's controls (hold, step, show again), a run anew from a record and
 # the clock value of --time and ?time=: every host's.
+# The picture as vectors: the typed figure and its SVG, plain C++ (the page has
+# it too); its PDF through cairo, native only.
+kiseki_layer(vector FOLDER hosts/vector SEES runtime words picture_plans TARGETS kiseki_vector
+             LINKS kiseki_picture_plans kiseki_words kiseki_core kiseki_runtime SEEN_BY headless web)
+kiseki_layer(vector_pdf FOLDER hosts/vector_pdf SEES vector runtime words SYSTEM cairo TARGETS kiseki_vector_pdf
+             LINKS kiseki_vector PkgConfig::CAIRO SEEN_BY headless)
 kiseki_layer(controls FOLDER hosts/controls SEES runtime TARGETS kiseki_controls SEEN_BY headless window web)
 
 # The hosts: only the window includes SDL's and Xlib's headers, only the page

@@ -108,6 +108,12 @@ void point_figure(FigureModel& model) {
   }
   if (model.screen == FigureScreen::Sweep) model.steps_done = steps(I / 2 + 1, kCircleSteps);
   model.marks = trace_marks();
+  // Left by the first pass: XX, YY are not P's place, which every other pass
+  // sets before it draws.
+  const bool left_before_drawing = !model.after_demonstration && model.screen != FigureScreen::Sweep &&
+                                   model.screen != FigureScreen::Lesson && F != 0 &&
+                                   !(FigurePlace{XX, YY} == *model.p);
+  model.start_figure_erased = left_before_drawing;
 }
 
 void line_figure(FigureModel& model) {
@@ -122,6 +128,9 @@ void line_figure(FigureModel& model) {
   model.steps_total = kLineSteps;
   if (model.screen == FigureScreen::Sweep) model.steps_done = steps((I - kLineLeft) / 2 + 1, kLineSteps);
   model.marks = trace_marks();
+  // The key loop sets II to I before each wait and leaves on "5" without
+  // changing it; the sweep does not use it.
+  if (model.screen == FigureScreen::Sweep || model.after_demonstration) model.a_under_sweep = FigurePlace{II, CYY};
 }
 
 void point_line_figure(FigureModel& model) {
@@ -150,6 +159,34 @@ void point_line_figure(FigureModel& model) {
 }
 
 }  // namespace
+
+// Each step's dots as the sweep places them: around A from 0 degrees up (the
+// point lesson) or from 360 down (the point-and-line lesson), along L from its
+// left end (P and its mirror image P').
+std::vector<FigurePlace> sweep_dots(const FigureModel& model) {
+  std::vector<FigurePlace> dots;
+  if (model.steps_done <= 0 || !model.a || !model.p) return dots;
+  if (model.lesson == LessonKind::Line && !model.p_mirror) return dots;
+  for (int step = 0; step < model.steps_done; ++step) {
+    switch (model.lesson) {
+      case LessonKind::Point:
+        dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 2.0 * step));
+        break;
+      case LessonKind::PointLine:
+        dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 360.0 - 2.0 * step));
+        break;
+      case LessonKind::Line: {
+        const double x = kLineLeft + 2.0 * step;
+        dots.push_back({x, model.p->y});
+        dots.push_back({x, model.p_mirror->y});
+        break;
+      }
+      case LessonKind::None:
+        return dots;
+    }
+  }
+  return dots;
+}
 
 std::vector<FigurePlace> circle_meets_horizontal(FigurePlace centre, double radius, double y) {
   std::vector<FigurePlace> places;

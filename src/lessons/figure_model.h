@@ -65,6 +65,12 @@ struct FigureModel {
   int steps_done = 0;
   int steps_total = 0;
   bool locus_drawn = false;  // the sweep has drawn the whole locus
+  // The point lesson's first pass takes the start figure away (all but the
+  // label Ａ) before it reads "1" or "5": when it left there, no P stands.
+  bool start_figure_erased = false;
+  // The line lesson's foot A of the lesson's last figure, which stays under the
+  // sweep (the sweep keeps I for its own place).
+  std::optional<FigurePlace> a_under_sweep;
   // The point-and-line lesson's locus once drawn: where the circle meets the
   // parallels within L's extent, the upper parallel's first, left to right.
   std::vector<FigurePlace> meetings;
@@ -75,6 +81,12 @@ struct FigureModel {
 // The program's figure now: nothing but the Drawing screen before the program
 // has handed over its module.
 FigureModel figure_model(const Runtime& runtime);
+
+// The dots a sweep has left so far (its steps done), in the order it left
+// them, each where the sweep placed it: P's (the line lesson: P's and then P''s
+// at each step). Worked out when asked, not with every model: a host that
+// watches the sweep asks for the model at every frame.
+std::vector<FigurePlace> sweep_dots(const FigureModel& model);
 
 // The places on the circle of centre `centre` and radius `radius` that lie on
 // the horizontal line at `y`, within L's extent, left to right.
