@@ -8,8 +8,10 @@
 # `--fix` rewrites the files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The files are the ones git tracks; outside a checkout there is nothing to check.
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || exit 0
+# The files are the ones git tracks: it fails, saying why, where git cannot read
+# this checkout.
+source scripts/clean_tree.sh
+require_checkout
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 # The service worker's template is JavaScript only once the build has written
 # its file list in.

@@ -4,8 +4,8 @@
 # fuzz/corpus/ and what earlier runs here found (build/fuzz/corpus/). Prints per
 # target the executions, coverage (libFuzzer's cov: edges, ft: features) and
 # corpus size; a crash, a sanitizer report or a broken invariant fails the script
-# and leaves the input in build/fuzz/findings/. In a git checkout, so does a run
-# that leaves the work tree changed (scripts/clean_tree.sh).
+# and leaves the input in build/fuzz/findings/, and so does a run that leaves
+# the work tree changed (scripts/clean_tree.sh): it runs from a git checkout.
 #
 # usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 source scripts/packages.sh
 source scripts/clean_tree.sh
-ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_FUZZ_PACKAGES[@]}"
+ensure_packages "${KISEKI_BUILD_PACKAGES[@]}" "${KISEKI_FUZZ_PACKAGES[@]}" "${KISEKI_CHECKOUT_PACKAGES[@]}"
+require_checkout
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KISEKI_JOBS:-$(nproc)}"
 

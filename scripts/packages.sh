@@ -18,6 +18,10 @@ ensure_packages() {
 KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc
                        gettext man-db mandoc locales)
 
+# What the clean-tree check (scripts/clean_tree.sh) and the format check, which
+# read the checkout, need.
+KISEKI_CHECKOUT_PACKAGES=(git)
+
 # What the format check (scripts/check_format.sh) needs: clang-format, the
 # version the project's files are written in (Debian bookworm's, 14); and node
 # and npm (Debian's, where the machine has none of its own) for the page's
@@ -49,6 +53,9 @@ command -v node >/dev/null || KISEKI_WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null || KISEKI_WEB_PACKAGES+=(npm)
 install_page_modules() { (cd web && npm ci --no-audit --no-fund --loglevel=error); }
 
-# What the browser tests need besides: Debian's Chromium, and a Java runtime for
-# the HTML checker (vnu.jar, from tests/web/package-lock.json).
-KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless)
+# What the browser tests need besides: Debian's Chromium, a Java runtime for the
+# HTML checker (vnu.jar, from tests/web/package-lock.json), and the Japanese font
+# a pupil's device lays the page out in (Noto Sans CJK JP, as ChromeOS has), not
+# GNU Unifont, the only other CJK font here. The tests take the layout's sizes
+# from what the page measures, so other fonts beside it do no harm.
+KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless fonts-noto-cjk)

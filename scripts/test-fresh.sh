@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The README on a fresh machine. A minimal Debian bookworm (debootstrap's minbase
-# with sudo and ca-certificates) gets a clean clone of this checkout; there an
-# ordinary user with sudo rights, in a clean environment, runs the README's test
-# command, then its run command on an Xvfb display from outside, whose window
+# with sudo and ca-certificates) gets a clean clone of this checkout, its .git
+# with it (the test command checks the work tree through git, and installs git
+# as it installs the rest); there an ordinary user with sudo rights, in a clean
+# environment, runs the README's test command, then its run command on an Xvfb display from outside, whose window
 # must appear, then scripts/package.sh. The .deb goes into a second fresh root:
 # `apt-get install ./kiseki_*.deb` with nothing else, then kiseki --version,
 # man kiseki and kiseki-play, kiseki-play (the same picture and state as the

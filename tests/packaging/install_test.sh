@@ -10,18 +10,8 @@ build=$1 source=$2 version=$3
 id=io.github.kiseki.Kiseki
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0 detail=''
 
-report() {
-  if [ -z "$detail" ]; then
-    echo "ok   $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1: $detail"
-    failed=$((failed + 1))
-  fi
-  detail=''
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../report.sh"
 
 fail() { detail="${detail:+$detail; }$*"; }
 
@@ -173,5 +163,4 @@ gzip -dc "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^kiseki ($version)
   fail "the changelog does not start with $version"
 report "copyright and changelog"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_totals

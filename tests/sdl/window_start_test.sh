@@ -11,18 +11,8 @@ kiseki=$1 desktop_entry=$2
 work=$(mktemp -d)
 pid='' xvfb_pid=''
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-passed=0 failed=0 detail=''
 
-report() {
-  if [ -z "$detail" ]; then
-    echo "ok   $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1: $detail"
-    failed=$((failed + 1))
-  fi
-  detail=''
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../report.sh"
 
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8)
 
@@ -92,5 +82,4 @@ wait "$pid" 2>/dev/null
 pid=''
 report "the window's name is found by its title"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_totals

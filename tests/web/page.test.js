@@ -8,6 +8,73 @@ const web = require('./support.js');
 
 const shared = web.sharedServerAndBrowser();
 
+// The layout the page chose, measured in the page: the boxes of the canvas,
+// the keypad and the tools, whether the page scrolls, and the room the picture
+// has there, from that layout's own boxes (whatever fonts set their text in):
+// the viewport less the stage's padding (8 px), the notes over and under the
+// picture, the hold's buttons when they stand under it, and the panel below
+// the picture or beside it with the gap between them (16 px).
+function measureLayout() {
+  const box = (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+  };
+  const outerHeight = (element) => {
+    if (element.hidden || element.getClientRects().length === 0) return 0;
+    const style = getComputedStyle(element);
+    return element.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+  };
+  const panel = document.getElementById('panel');
+  const hold = document.getElementById('hold-tools');
+  const beside = document.getElementById('page').dataset.layout === 'beside';
+  const notes = ['note', 'touch-help', 'fatal', 'ended', 'ruby', 'description'].reduce(
+    (sum, id) => sum + outerHeight(document.getElementById(id)),
+    0,
+  );
+  const underPicture = hold.parentElement.id === 'picture' ? outerHeight(hold) : 0;
+  return {
+    canvas: box(document.getElementById('screen')),
+    keypad: box(document.getElementById('keypad')),
+    toolbar: box(document.getElementById('toolbar')),
+    kind: document.getElementById('screen').dataset.scale,
+    scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+    room: {
+      width: innerWidth - 8 - (beside ? panel.offsetWidth + 16 : 0),
+      height: innerHeight - 8 - notes - underPicture - (beside ? 0 : panel.offsetHeight + 16),
+    },
+  };
+}
+
+// The picture the scale's rule gives a room of CSS pixels at a device pixel
+// ratio: the largest whole number of device pixels per program pixel with
+// which it fits, unless that leaves it less than two thirds of the room's
+// width or does not fit at all; then all the room at a fractional scale.
+function pictureFor(room, ratio) {
+  const scale = Math.max(1, Math.floor(Math.min((room.width * ratio) / 640, (room.height * ratio) / 400)));
+  const width = (640 * scale) / ratio;
+  if (width <= room.width && (400 * scale) / ratio <= room.height && width * 3 >= room.width * 2) {
+    return { kind: 'whole', width, scale };
+  }
+  return { kind: 'fractional', width: Math.max(1, Math.min(room.width, (room.height * 640) / 400)) };
+}
+
+// The canvas is the picture the rule gives the room it has, at its own shape;
+// layout keeps CSS sizes to 1/64 of a pixel.
+function assertPictureFillsItsRoom(layout, ratio, kind) {
+  const expected = pictureFor(layout.room, ratio);
+  const room = `${layout.room.width.toFixed(1)} x ${layout.room.height.toFixed(1)}`;
+  assert.equal(expected.kind, kind, `the rule gives a ${expected.kind} scale in ${room}, expected ${kind}`);
+  assert.equal(layout.kind, kind);
+  assert.ok(
+    Math.abs(layout.canvas.width - expected.width) < 0.1,
+    `canvas ${layout.canvas.width} CSS pixels wide in ${room} at ratio ${ratio}, expected ${expected.width}`,
+  );
+  assert.ok(
+    Math.abs(layout.canvas.height - (expected.width * 400) / 640) < 0.1,
+    `canvas ${layout.canvas.height} CSS pixels high`,
+  );
+}
+
 test('the canvas shows what kiseki-play shows for the same keys', async (t) => {
   const cases = [
     { name: 'menu', keys: [] },
@@ -100,79 +167,46 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
   // which the canvas and the keypad fit, the keypad below the canvas or beside it;
   // where that leaves the picture less than two thirds of the width it could
   // take, or does not fit at all, the picture takes all the room it has at a
-  // fractional scale (`css`: its width in CSS pixels), nothing of it cut off.
+  // fractional scale, nothing of it cut off. The room is measured in the page,
+  // so the sizes follow the rows its fonts make; `kind` is what the rule gives.
   const viewports = [
     // Phones, upright and on their side.
     // The hold's buttons share エンター's row here: no row of their own.
-    { width: 360, height: 640, ratio: 2, scale: 1 },
-    { width: 360, height: 640, ratio: 3, css: 352 }, // 1x: 213 of 352
-    { width: 390, height: 844, ratio: 1, css: 382 }, // 1x does not fit
-    { width: 390, height: 844, ratio: 2, scale: 1 },
-    { width: 390, height: 844, ratio: 3, css: 382 }, // 1x: 213 of 382
-    { width: 844, height: 390, ratio: 2, css: 528, beside: true }, // 1x: 320; the hold's buttons under the picture
-    { width: 844, height: 390, ratio: 3, scale: 2, beside: true }, // below: 1
-    { width: 932, height: 430, ratio: 2, scale: 2, beside: true }, // below: 1
-    { width: 932, height: 430, ratio: 3, scale: 3, beside: true }, // below: 2
+    { width: 360, height: 640, ratio: 2, kind: 'whole' }, // 1x: 320 of 352
+    { width: 360, height: 640, ratio: 3, kind: 'fractional' }, // 1x: 213 of 352
+    { width: 390, height: 844, ratio: 1, kind: 'fractional' }, // 1x does not fit
+    { width: 390, height: 844, ratio: 2, kind: 'whole' },
+    { width: 390, height: 844, ratio: 3, kind: 'fractional' }, // 1x: 213 of 382
+    { width: 844, height: 390, ratio: 2, kind: 'fractional', beside: true }, // 1x: 320; the hold's buttons under the picture
+    { width: 844, height: 390, ratio: 3, kind: 'whole', beside: true },
+    { width: 932, height: 430, ratio: 2, kind: 'whole', beside: true },
+    { width: 932, height: 430, ratio: 3, kind: 'whole', beside: true },
     // Tablets and desktops.
-    { width: 768, height: 1024, ratio: 1, scale: 1 },
-    { width: 768, height: 1024, ratio: 2, scale: 2 },
-    { width: 820, height: 1180, ratio: 2, scale: 2 },
-    { width: 1180, height: 820, ratio: 2, scale: 3 },
-    { width: 1024, height: 768, ratio: 1, css: 1016 }, // 1x: 640 of 1016
-    { width: 1024, height: 768, ratio: 2, scale: 3 }, // beside: 2
-    { width: 1366, height: 768, ratio: 1, css: 1090, beside: true }, // below, the tools take two rows: 1017.6
-    { width: 1366, height: 768, ratio: 2, scale: 3 },
-    { width: 1920, height: 1080, ratio: 1, scale: 2 },
-    { width: 1920, height: 1080, ratio: 2, scale: 5, beside: true }, // below, the hold's buttons take a second row: 4
-    { width: 1400, height: 1000, ratio: 1, scale: 2 },
-    { width: 2000, height: 1400, ratio: 1, scale: 3 },
-    { width: 2000, height: 1100, ratio: 1, css: 1632 }, // 2x: 1280 of 1992
-    { width: 1000, height: 800, ratio: 1.5, scale: 2 },
+    { width: 768, height: 1024, ratio: 1, kind: 'whole' },
+    { width: 768, height: 1024, ratio: 2, kind: 'whole' },
+    { width: 820, height: 1180, ratio: 2, kind: 'whole' },
+    { width: 1180, height: 820, ratio: 2, kind: 'whole' },
+    { width: 1024, height: 768, ratio: 1, kind: 'fractional' }, // 1x: 640 of 1016
+    { width: 1024, height: 768, ratio: 2, kind: 'whole' },
+    { width: 1366, height: 768, ratio: 1, kind: 'fractional', beside: true }, // below, the tools take two rows
+    { width: 1366, height: 768, ratio: 2, kind: 'whole' },
+    { width: 1920, height: 1080, ratio: 1, kind: 'whole' },
+    { width: 1920, height: 1080, ratio: 2, kind: 'whole', beside: true }, // below, the hold's buttons take a second row
+    { width: 1400, height: 1000, ratio: 1, kind: 'whole' },
+    { width: 2000, height: 1400, ratio: 1, kind: 'whole' },
+    { width: 2000, height: 1100, ratio: 1, kind: 'fractional' }, // 2x: 1280 of 1992
+    { width: 1000, height: 800, ratio: 1.5, kind: 'whole' },
     // Too small for the picture at 1 pixel a pixel: smaller, all of it shown.
-    { width: 500, height: 400, ratio: 1, css: 224, beside: true }, // below: 172.8
+    { width: 500, height: 400, ratio: 1, kind: 'fractional', beside: true },
   ];
-  for (const { width, height, ratio, scale, css, beside = false } of viewports) {
+  for (const { width, height, ratio, kind, beside = false } of viewports) {
     await t.test(`${width} x ${height} at ratio ${ratio}`, async () => {
       const page = await shared.browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       try {
         await page.goto(`${shared.server.url}?time=0`);
         await web.waitIdle(page); // the pace buttons are there
-        const layout = await page.evaluate(() => {
-          const box = (id) => {
-            const r = document.getElementById(id).getBoundingClientRect();
-            return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
-          };
-          return {
-            canvas: box('screen'),
-            keypad: box('keypad'),
-            toolbar: box('toolbar'),
-            kind: document.getElementById('screen').dataset.scale,
-            scrolls:
-              document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
-          };
-        });
-        if (css === undefined) {
-          // In device pixels; layout keeps CSS sizes to 1/64 of a pixel.
-          assert.equal(layout.kind, 'whole');
-          assert.ok(
-            Math.abs(layout.canvas.width * ratio - 640 * scale) < 0.1,
-            `canvas ${layout.canvas.width} CSS pixels wide at ratio ${ratio}, expected ${scale}x`,
-          );
-          assert.ok(
-            Math.abs(layout.canvas.height * ratio - 400 * scale) < 0.1,
-            `canvas ${layout.canvas.height} CSS pixels high`,
-          );
-        } else {
-          assert.equal(layout.kind, 'fractional');
-          assert.ok(
-            Math.abs(layout.canvas.width - css) < 0.1,
-            `canvas ${layout.canvas.width} CSS pixels wide, expected ${css}`,
-          );
-          assert.ok(
-            Math.abs(layout.canvas.height - (css * 400) / 640) < 0.1,
-            `canvas ${layout.canvas.height} CSS pixels high`,
-          );
-        }
+        const layout = await page.evaluate(measureLayout);
+        assertPictureFillsItsRoom(layout, ratio, kind);
         assert.equal(
           layout.keypad.left >= layout.canvas.right,
           beside,
@@ -193,27 +227,27 @@ test('the page: focus on load, arrows do not scroll, the scale', async (t) => {
   }
 });
 
-// The picture's width at the menu on phones, with a touch screen (whose help
-// takes room under the picture) and without: in CSS pixels, and whether it is a
-// whole scale. Upright the hold's buttons take no row of their own (they share
-// エンター's), so the picture is as large as with no hold's buttons at all. On
-// its side the panel beside the picture (252 px wide, 390 high) has room for
-// seven rows of targets and the speed's name, and has seven already; the
-// picture at 568 px leaves 27 px under it, less than a target needs; so the
-// hold's row under the picture costs 52 px of its height there.
+// The picture at the menu on phones, with a touch screen (whose help takes
+// room under the picture) and without: whether it is a whole scale, and its
+// size from the room the page measures. Upright the hold's buttons take no row
+// of their own (they share エンター's), so the picture is as large as with no
+// hold's buttons at all. On its side the panel beside the picture (252 px wide,
+// 390 high) has room for seven rows of targets and the speed's name, and has
+// seven already; the picture leaves less under it than a target needs, so the
+// hold's buttons go under the picture and take their row from its height.
 test("the picture's width on phones, upright and on their side", async (t) => {
   const phones = [
-    { width: 360, height: 640, touch: true, css: 245.8, whole: false, holdAfterEnter: true },
-    { width: 360, height: 640, touch: false, css: 320, whole: true, holdAfterEnter: true },
-    { width: 844, height: 390, touch: true, css: 452.5, whole: false, holdAfterEnter: false },
-    { width: 844, height: 390, touch: false, css: 528, whole: false, holdAfterEnter: false },
+    { width: 360, height: 640, touch: true, kind: 'fractional', holdAfterEnter: true },
+    { width: 360, height: 640, touch: false, kind: 'whole', holdAfterEnter: true },
+    { width: 844, height: 390, touch: true, kind: 'fractional', holdAfterEnter: false },
+    { width: 844, height: 390, touch: false, kind: 'fractional', holdAfterEnter: false },
   ];
   const cases = [
     ...phones.map((phone) => ({ ...phone, lang: 'ja' })),
     // The English words are longer; upright they still share the rows.
     ...phones.filter((phone) => phone.width === 360).map((phone) => ({ ...phone, lang: 'en' })),
   ];
-  for (const { width, height, touch, css, whole, holdAfterEnter, lang } of cases) {
+  for (const { width, height, touch, kind, holdAfterEnter, lang } of cases) {
     await t.test(`${width} x ${height}, ${touch ? 'touch' : 'no touch'}, ${lang}`, async () => {
       const context = await shared.browser.newContext({
         viewport: { width, height },
@@ -225,22 +259,24 @@ test("the picture's width on phones, upright and on their side", async (t) => {
         const page = await context.newPage();
         await page.goto(`${shared.server.url}?time=5&lang=${lang}`);
         await web.waitIdle(page);
+        const layout = await page.evaluate(measureLayout);
         const seen = await page.evaluate(() => {
           const box = (element) => element.getBoundingClientRect();
           const enter = box(document.querySelector('#keypad [data-key="13"]'));
           const hold = [...document.querySelectorAll('#hold-tools button')].map(box);
           return {
-            width: box(document.getElementById('screen')).width,
-            kind: document.getElementById('screen').dataset.scale,
             help: getComputedStyle(document.getElementById('touch-help')).display !== 'none',
             holdAfterEnter: hold.every((r) => r.top < enter.bottom && r.bottom > enter.top && r.left > enter.right),
+            holdUnderPicture: hold.every(
+              (r) => r.top >= document.getElementById('screen').getBoundingClientRect().bottom,
+            ),
             holdShown: hold.every((r) => r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth),
           };
         });
         assert.equal(seen.help, touch);
-        assert.equal(seen.kind, whole ? 'whole' : 'fractional');
-        assert.ok(Math.abs(seen.width - css) < 0.1, `canvas ${seen.width} CSS pixels wide, expected ${css}`);
+        assertPictureFillsItsRoom(layout, 2, kind);
         assert.equal(seen.holdAfterEnter, holdAfterEnter);
+        if (width > height) assert.ok(seen.holdUnderPicture, "on its side the hold's buttons not under the picture");
         assert.ok(seen.holdShown, 'a hold button off the page');
       } finally {
         await context.close();
