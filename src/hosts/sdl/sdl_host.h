@@ -82,9 +82,11 @@ class SdlHost : public Host {
   SDL_Rect draw(const PixelRect& area);
   void toggle_fullscreen();
   void step_pace(int step);
-  // F12 saves the picture shown; Shift+F12 starts or stops a recording.
-  enum class SaveKey { PictureKey, RecordingKey };
+  // F12 saves the picture shown; Ctrl+F12 the figure where the run stands as
+  // SVG and PDF; Shift+F12 starts or stops a recording.
+  enum class SaveKey { PictureKey, VectorKey, RecordingKey };
   void save(SaveKey key);
+  std::string save_vectors();
   // F10: the run's record, as text, onto the clipboard; the title says so.
   void copy_record();
   void show_note(std::string note, double now);
@@ -113,7 +115,8 @@ class SdlHost : public Host {
   double last_pump_s_ = -1.0;
   double frame_interval_s_ = 1.0 / 60.0;
   std::optional<double> fixed_clock_;
-  Palette palette_;  // the screen's colours, or the lighter ones of --contrast high
+  Palette palette_;             // the screen's colours, or the lighter ones of --contrast high
+  bool high_contrast_ = false;  // the same for the vector pictures
   int pace_step_ = kNormalPace;
   Runtime* runtime_ = nullptr;
   std::FILE* log_ = nullptr;
