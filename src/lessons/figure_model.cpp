@@ -108,6 +108,12 @@ void point_figure(FigureModel& model) {
   }
   if (model.screen == FigureScreen::Sweep) model.steps_done = steps(I / 2 + 1, kCircleSteps);
   model.marks = trace_marks();
+  // Left by the first pass: XX, YY are not P's place, which every other pass
+  // sets before it draws.
+  const bool left_before_drawing = !model.after_demonstration && model.screen != FigureScreen::Sweep &&
+                                   model.screen != FigureScreen::Lesson && F != 0 &&
+                                   !(FigurePlace{XX, YY} == *model.p);
+  model.start_figure_erased = left_before_drawing;
 }
 
 void line_figure(FigureModel& model) {
@@ -122,6 +128,9 @@ void line_figure(FigureModel& model) {
   model.steps_total = kLineSteps;
   if (model.screen == FigureScreen::Sweep) model.steps_done = steps((I - kLineLeft) / 2 + 1, kLineSteps);
   model.marks = trace_marks();
+  // The key loop sets II to I before each wait and leaves on "5" without
+  // changing it; the sweep does not use it.
+  if (model.screen == FigureScreen::Sweep || model.after_demonstration) model.a_under_sweep = FigurePlace{II, CYY};
 }
 
 void point_line_figure(FigureModel& model) {
@@ -146,6 +155,31 @@ void point_line_figure(FigureModel& model) {
     model.meetings = circle_meets_horizontal(*model.a, HAN, DY);
     const auto below = circle_meets_horizontal(*model.a, HAN, single(2 * CYY - DY));
     model.meetings.insert(model.meetings.end(), below.begin(), below.end());
+  }
+}
+
+// Each step's dots as the sweep places them: around A from 0 degrees up (the
+// point lesson) or from 360 down (the point-and-line lesson), along L from its
+// left end (P and its mirror image P').
+void sweep_dots(FigureModel& model) {
+  if (model.steps_done <= 0 || !model.a) return;
+  for (int step = 0; step < model.steps_done; ++step) {
+    switch (model.lesson) {
+      case LessonKind::Point:
+        model.sweep_dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 2.0 * step));
+        break;
+      case LessonKind::PointLine:
+        model.sweep_dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 360.0 - 2.0 * step));
+        break;
+      case LessonKind::Line: {
+        const double x = kLineLeft + 2.0 * step;
+        model.sweep_dots.push_back({x, model.p->y});
+        model.sweep_dots.push_back({x, model.p_mirror->y});
+        break;
+      }
+      case LessonKind::None:
+        return;
+    }
   }
 }
 
@@ -208,6 +242,7 @@ FigureModel figure_model(const Runtime& runtime) {
     model.steps_done = model.steps_total;
     model.locus_drawn = true;
   }
+  sweep_dots(model);
   // No sweep on the figure of a key loop.
   if (model.screen == FigureScreen::Lesson || (model.screen == FigureScreen::EndConfirmation && !model.after_demonstration))
     model.steps_total = 0;

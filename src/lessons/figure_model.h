@@ -65,6 +65,15 @@ struct FigureModel {
   int steps_done = 0;
   int steps_total = 0;
   bool locus_drawn = false;  // the sweep has drawn the whole locus
+  // The dots the sweep has left so far, in the order it left them: P's (the
+  // line lesson: P's and then P''s at each step).
+  std::vector<FigurePlace> sweep_dots;
+  // The point lesson's first pass takes the start figure away (all but the
+  // label Ａ) before it reads "1" or "5": when it left there, no P stands.
+  bool start_figure_erased = false;
+  // The line lesson's foot A of the lesson's last figure, which stays under the
+  // sweep (the sweep keeps I for its own place).
+  std::optional<FigurePlace> a_under_sweep;
   // The point-and-line lesson's locus once drawn: where the circle meets the
   // parallels within L's extent, the upper parallel's first, left to right.
   std::vector<FigurePlace> meetings;

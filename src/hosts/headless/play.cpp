@@ -20,6 +20,8 @@
 #include "hosts/pictures/png_image.h"
 #include "hosts/pictures/whole_file.h"
 #include "hosts/replay/replay_text.h"
+#include "hosts/vector/vector_picture.h"
+#include "hosts/vector_pdf/vector_pdf.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
@@ -28,6 +30,7 @@ namespace {
 constexpr const char* kUsage = to_translate(
     "usage: kiseki-play [--time N] [--rnd V,V,...] [--out DIR] [--frames DIR] [--palette screen|print]\n"
     "                   [--contrast normal|high] [--gif FILE [--gif-hold S] [--gif-last S] [--gif-once]]\n"
+    "                   [--svg FILE] [--pdf FILE [--pdf-scale MM]] [--lang ja|en]\n"
     "                   [--replay RECORD] [KEY...]\n"
     "       kiseki-play --help | --version\n");
 
@@ -46,6 +49,10 @@ constexpr const char* kHelp = to_translate(
     "  --gif-hold S     seconds a frame that waits for a key is held in the GIF (0 to 3600, default 0.5)\n"
     "  --gif-last S     seconds the last frame is shown (0 to 3600, default 3)\n"
     "  --gif-once       play the GIF once instead of over and over\n"
+    "  --svg FILE       the picture where the run stops as SVG: the figure's shapes, real text, each part named\n"
+    "  --pdf FILE       the same as a one-page PDF, A4 landscape, the font embedded\n"
+    "  --pdf-scale MM   millimetres a picture pixel in the PDF (0.1 to 4, default 0.4)\n"
+    "  --lang ja|en     the language of the SVG's and the PDF's title and description (default ja)\n"
     "  --replay RECORD  make the run of a record (state.json's \"replay\"), then go on with the KEYs\n"
     "\n"
     "KEY: a digit or letter, ENTER, UP, DOWN, LEFT, RIGHT or SPACE; K1+K2 types keys at\n"
@@ -102,6 +109,10 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   Palette screen_palette = kScreenPalette;
   std::filesystem::path gif_path;
   GifTiming timing;
+  std::filesystem::path svg_path;
+  std::filesystem::path pdf_path;
+  double pdf_scale = kDefaultPdfMmPerPixel;
+  VectorOptions vector_options;
 
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
@@ -119,7 +130,8 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       continue;
     }
     if (arg == "--time" || arg == "--rnd" || arg == "--out" || arg == "--frames" || arg == "--palette" ||
-        arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last" || arg == "--replay") {
+        arg == "--contrast" || arg == "--gif" || arg == "--gif-hold" || arg == "--gif-last" || arg == "--replay" ||
+        arg == "--svg" || arg == "--pdf" || arg == "--pdf-scale" || arg == "--lang") {
       if (!has_value) return usage_error(err, filled(translated("%s needs a value"), {arg}));
       const std::string_view value = args[++k];
       if (arg == "--time") {
@@ -132,6 +144,15 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
       if (arg == "--out") out_dir = std::string(value);
       if (arg == "--frames") frames_dir = std::string(value);
       if (arg == "--gif") gif_path = std::string(value);
+      if (arg == "--svg") svg_path = std::string(value);
+      if (arg == "--pdf") pdf_path = std::string(value);
+      if (arg == "--pdf-scale" &&
+          (!parse_double(value, pdf_scale) || !(pdf_scale >= kMinPdfMmPerPixel && pdf_scale <= kMaxPdfMmPerPixel)))
+        return usage_error(err, translated("--pdf-scale needs millimetres from 0.1 to 4"));
+      if (arg == "--lang") {
+        if (value != "ja" && value != "en") return usage_error(err, translated("--lang needs ja or en"));
+        vector_options.lang = value == "ja" ? Language::Ja : Language::En;
+      }
       if (arg == "--gif-hold" || arg == "--gif-last") {
         double& seconds = arg == "--gif-hold" ? timing.key_hold_s : timing.last_s;
         if (!parse_double(value, seconds) || !(seconds >= 0 && seconds <= kMaxGifSeconds))
@@ -150,11 +171,13 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
         const auto named = palette_named(value);
         if (!named) return usage_error(err, translated("--palette needs screen or print"));
         print_palette = value == "print";
+        vector_options.palette = print_palette ? PaletteKind::Print : PaletteKind::Screen;
       }
       if (arg == "--contrast") {
         const auto named = screen_palette_for_contrast(value);
         if (!named) return usage_error(err, translated("--contrast needs normal or high"));
         screen_palette = *named;
+        vector_options.high_contrast = value == "high";
       }
       continue;
     }
@@ -212,6 +235,18 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     write(out_dir / "plane.pgm", plane_pgm(runtime.plane()));
   }
   if (gif && !gif->empty()) write(gif_path, gif->finish());
+  if (!svg_path.empty() || !pdf_path.empty()) {
+    const VectorFigure figure = vector_figure(runtime);
+    if (!svg_path.empty()) write(svg_path, svg_document(figure, vector_options));
+    if (!pdf_path.empty()) {
+      const std::vector<unsigned char> pdf = pdf_document(figure, vector_options, pdf_scale);
+      if (pdf.empty()) {
+        failures.push_back(filled(translated("cannot write %s: the PDF could not be made"), {pdf_path.string()}));
+      } else {
+        write(pdf_path, std::span<const unsigned char>(pdf));
+      }
+    }
+  }
   if (outcome == Outcome::Fatal) err << host.fatal_report() << "\n" << host.fatal_details() << "\n";
   for (const std::string& failure : failures) err << "kiseki-play: " << failure << "\n";
   if (outcome == Outcome::Fatal) return kExitFatal;
