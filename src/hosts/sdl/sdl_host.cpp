@@ -469,9 +469,10 @@ void SdlHost::save(SaveKey key) {
   log_event("saved", saver_.recording() ? 1 : 0);
 }
 
-// The figure is read from the runtime, where the run stands: between two
-// statements, as the picture shown (the held program's exactly), in the window's
-// contrast and the program's language, as kiseki-play --svg writes it.
+// The figure is the runtime's, where the run stands between two statements:
+// the picture shown while the program is held or waits for a key, at most a
+// frame on from it while a sweep runs. In the window's contrast, with the
+// description in Japanese, as kiseki-play --svg and --pdf write it.
 std::string SdlHost::save_vectors() {
   if (runtime_ == nullptr) return saver_.save_vectors({}, {});
   VectorOptions options;
