@@ -15,8 +15,10 @@ ensure_packages() {
 # What building the program and its tests needs: gettext builds the message
 # catalogues; the install test reads the man pages with man, checks them with
 # mandoc, and makes a Japanese locale from the locales package's sources.
+# cairo writes the vector picture's PDF in Noto Sans CJK JP, and the tests read
+# the SVG and PDF back with rsvg-convert, poppler's tools and qpdf.
 KISEKI_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev unifont libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev nlohmann-json3-dev scdoc
-                       gettext man-db mandoc locales)
+                       gettext man-db mandoc locales libcairo2-dev fonts-noto-cjk librsvg2-bin poppler-utils qpdf)
 
 # What the clean-tree check (scripts/clean_tree.sh) and the format check, which
 # read the checkout, need.

@@ -129,6 +129,27 @@ void expect_model_holds(const FigureModel& model, const json& vars, const ModelC
   } else if (!sweep) {
     EXPECT_EQ(model.steps_done, 0);
   }
+  // The sweep's dots: one a step (P and P' in the line lesson), the newest
+  // where P stands now.
+  const std::size_t per_step = c.lesson == LessonKind::Line ? 2 : 1;
+  ASSERT_EQ(model.sweep_dots.size(), static_cast<std::size_t>(model.steps_done) * per_step);
+  if (!model.sweep_dots.empty()) {
+    EXPECT_EQ(model.sweep_dots[model.sweep_dots.size() - per_step], *model.p);
+    if (c.lesson == LessonKind::Line) {
+      EXPECT_EQ(model.sweep_dots.back(), *model.p_mirror);
+      EXPECT_EQ(model.sweep_dots.front().x, 50);
+    }
+  }
+  // Only the point lesson left on its first key has taken its start figure away.
+  EXPECT_EQ(model.start_figure_erased,
+            c.lesson == LessonKind::Point && c.p_at_set_up && c.screen != FigureScreen::Lesson);
+  if (c.lesson == LessonKind::Line && (sweep || c.after_demonstration)) {
+    // Every line case that sweeps moved the figure one step right first.
+    ASSERT_TRUE(model.a_under_sweep);
+    EXPECT_EQ(*model.a_under_sweep, (FigurePlace{52, single(vars, "CYY")}));
+  } else {
+    EXPECT_FALSE(model.a_under_sweep);
+  }
 }
 
 class FigureModelAtTheEnd : public ::testing::TestWithParam<ModelCase> {};

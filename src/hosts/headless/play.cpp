@@ -209,10 +209,14 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
 
   HeadlessHost host(std::move(script), clock_value);
   std::optional<GifRecording> gif;
-  if (!gif_path.empty()) {
-    gif.emplace(palette, timing);
-    host.on_key_wait = [&gif] { gif->hold_for_key(); };
-  }
+  if (!gif_path.empty()) gif.emplace(palette, timing);
+  // The lesson's figure that a sweep will be drawn over, for the vector picture.
+  SweepGround ground;
+  const Runtime* running = nullptr;
+  host.on_key_wait = [&gif, &ground, &running] {
+    if (gif) gif->hold_for_key();
+    if (running) ground.at_key_wait(*running);
+  };
   host.on_frame = [&](const Picture& picture) {
     if (gif) gif->add_frame(picture, host.now_s());
     if (!frames_ok) return;
@@ -221,6 +225,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
     frames_ok = write(frames_dir / name, encode_png(picture, palette));
   };
   Runtime runtime(host, options);
+  running = &runtime;
   const Outcome outcome = runtime.run(BAS_MAIN);
   if (outcome == Outcome::BadReplay) {
     // Not the record's run: nothing of it is written as if it were.
@@ -236,7 +241,7 @@ int play_main(std::span<const std::string_view> args, std::ostream& err) {
   }
   if (gif && !gif->empty()) write(gif_path, gif->finish());
   if (!svg_path.empty() || !pdf_path.empty()) {
-    const VectorFigure figure = vector_figure(runtime);
+    const VectorFigure figure = vector_figure(runtime, ground.model());
     if (!svg_path.empty()) write(svg_path, svg_document(figure, vector_options));
     if (!pdf_path.empty()) {
       const std::vector<unsigned char> pdf = pdf_document(figure, vector_options, pdf_scale);

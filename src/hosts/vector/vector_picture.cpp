@@ -254,6 +254,45 @@ void point_line_lesson(const FigureModel& m, std::vector<VectorGroup>& out) {
   }
 }
 
+// Whether the sweep, `steps` steps done, has passed the point lesson's angle
+// (from 0 up) or the point-and-line lesson's (from 360 down), taking away the
+// radius the lesson left there.
+bool swept_angle(const FigureModel& m, int angle) {
+  const int last = 2 * (m.steps_done - 1);
+  if (m.lesson == LessonKind::Point) return angle <= last;
+  return (angle == 0 ? 0 : 360 - angle) <= last;
+}
+
+// Whether one of the point-and-line sweep's perpendiculars stood on the pixel
+// column of x, taking away the lesson's perpendicular there.
+bool swept_column(const FigureModel& m, double x) {
+  for (int step = 0; step < m.steps_done; ++step) {
+    const double angle = 360.0 - 2 * step;
+    const double column = single(single(single((360 - angle) * 550) / 360) + 50);
+    if (pixel(column) == pixel(x)) return true;
+  }
+  return false;
+}
+
+// The lesson's figure under the sweep, less what the sweep draws again itself
+// (A, L, the marks) or has taken away.
+void figure_under_sweep(const FigureModel& now, const FigureModel& before, std::vector<VectorGroup>& out) {
+  std::vector<VectorGroup> lesson;
+  if (before.lesson == LessonKind::Point) point_lesson(before, lesson);
+  if (before.lesson == LessonKind::PointLine) point_line_lesson(before, lesson);
+  for (VectorGroup& g : lesson) {
+    if (g.id == "point-a" || g.id == "marks" || g.id == "line-l") continue;
+    if (g.id == "segment-ap" && swept_angle(now, before.angle)) continue;
+    if (g.id == "perpendicular" && before.q && swept_column(now, before.q->x)) continue;
+    // Once the sweep is past, its boxes' take-aways have cut the right-angle
+    // marks away, their sides along the sweep's: the segments stay.
+    if (g.id == "perpendicular" && before.q && now.q && now.q->x > before.q->x + 30)
+      std::erase_if(g.shapes, [](const VectorShape& s) { return s.kind == Kind::BoxOutline; });
+    g.id = "lesson-" + g.id;
+    out.push_back(std::move(g));
+  }
+}
+
 // --- SVG.
 
 // A number with at most three decimals, '.' as its point, whatever the locale.
@@ -355,10 +394,19 @@ std::string svg_text(double x, double top, std::string_view utf8, const std::str
 
 }  // namespace
 
-VectorFigure vector_figure(const Runtime& runtime) {
+void SweepGround::at_key_wait(const Runtime& runtime) {
+  FigureModel model = figure_model(runtime);
+  if (model.screen == FigureScreen::DemonstrationWait) model_ = std::move(model);
+}
+
+VectorFigure vector_figure(const Runtime& runtime, const FigureModel* before_sweep) {
   VectorFigure figure;
   const FigureModel model = figure_model(runtime);
   figure.description = describe(model);
+  const bool over_sweep = model.screen == FigureScreen::Sweep || model.after_demonstration;
+  if (over_sweep && before_sweep && before_sweep->lesson == model.lesson && model.lesson != LessonKind::Line &&
+      before_sweep->screen == FigureScreen::DemonstrationWait)
+    figure_under_sweep(model, *before_sweep, figure.groups);
   switch (model.lesson) {
     case LessonKind::Point:
       if (model.a && model.p) point_lesson(model, figure.groups);
@@ -403,7 +451,7 @@ std::string svg_document(const VectorFigure& figure, const VectorOptions& option
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"640\" height=\"400\" viewBox=\"0 0 " +
          std::to_string(kPlaneWidth) + " " + std::to_string(kPlaneHeight) +
-         "\" role=\"img\" aria-labelledby=\"figure-title figure-desc\" lang=\"" + lang + "\" xml:lang=\"" + lang +
+         "\" role=\"img\" aria-labelledby=\"figure-title figure-desc\" xml:lang=\"" + lang +
          "\" shape-rendering=\"crispEdges\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"16\">\n";
   svg += "<title id=\"figure-title\">" + std::string(ja ? "軌跡の図" : "The locus figure") + "</title>\n";
   svg += "<desc id=\"figure-desc\">" + escaped(description) + "</desc>\n";
@@ -416,7 +464,7 @@ std::string svg_document(const VectorFigure& figure, const VectorOptions& option
     for (const VectorLabel& l : g.labels) svg += svg_text(l.x, l.y, l.text, colour(l.colour)) + "\n";
     svg += "</g>\n";
   }
-  svg += "<g id=\"text-rows\" lang=\"ja\" xml:lang=\"ja\" xml:space=\"preserve\">\n";
+  svg += "<g id=\"text-rows\" xml:lang=\"ja\" xml:space=\"preserve\">\n";
   for (const VectorTextRow& row : figure.rows) {
     if (row.characters.empty()) continue;
     // One text element a row: a span for each run of one colour.

@@ -10,10 +10,12 @@
 // is the unit square from (x, y) to (x + 1, y + 1), so a stroke of width 1
 // through pixel centres covers the same pixels as the program's drawing.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/words/description.h"
+#include "lessons/figure_model.h"
 #include "runtime/runtime.h"
 
 namespace kiseki {
@@ -81,8 +83,24 @@ struct VectorFigure {
   Description description;          // as state.json's "description"
 };
 
-// The figure where the run stands.
-VectorFigure vector_figure(const Runtime& runtime);
+// The figure where the run stands. A demonstration's sweep is drawn over the
+// lesson's last figure, which the program's variables no longer hold once the
+// sweep runs: `before_sweep` is the model at the demonstration's wait for its
+// key (SweepGround keeps it); without it the sweep stands over what the model
+// still knows (the marks; the line lesson's last figure).
+VectorFigure vector_figure(const Runtime& runtime, const FigureModel* before_sweep = nullptr);
+
+// The lesson's figure that a sweep is drawn over: a host shows it every wait
+// for a key (before the sweep starts, the program waits for Enter) and hands it
+// to vector_figure.
+class SweepGround {
+ public:
+  void at_key_wait(const Runtime& runtime);
+  const FigureModel* model() const { return model_ ? &*model_ : nullptr; }
+
+ private:
+  std::optional<FigureModel> model_;
+};
 
 // The RGB of each colour index and the background for these options.
 std::uint32_t vector_colour(const VectorOptions& options, int colour);
