@@ -35,9 +35,9 @@ command -v npm >/dev/null || KISEKI_FORMAT_PACKAGES+=(npm)
 # What the window test needs besides: a virtual X display, typed keys, screenshots,
 # a list of the windows and the X11 client libraries for its helpers (closing the
 # window, key storms through XTest), and xclip to read what F10 puts on the
-# clipboard, and pdfinfo the pages of what Ctrl+F12 saves. xvfb only recommends
-# the X fonts, without which SDL's message box for a fatal fault cannot open.
-KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev libxtst-dev xclip poppler-utils)
+# clipboard. xvfb only recommends the X fonts, without which SDL's message box
+# for a fatal fault cannot open.
+KISEKI_WINDOW_TEST_PACKAGES=(xvfb xfonts-base xdotool imagemagick x11-utils libx11-dev libxtst-dev xclip)
 
 # What scripts/package.sh needs besides: dpkg-shlibdeps works out the package's
 # dependencies, and CPack asks `file` which files are programs.
@@ -59,6 +59,5 @@ install_page_modules() { (cd web && npm ci --no-audit --no-fund --loglevel=error
 # HTML checker (vnu.jar, from tests/web/package-lock.json), and the Japanese font
 # a pupil's device lays the page out in (Noto Sans CJK JP, as ChromeOS has), not
 # GNU Unifont, the only other CJK font here. The tests take the layout's sizes
-# from what the page measures, so other fonts beside it do no harm. Poppler's
-# tools read back what 印刷 prints (its text, that it holds no image).
-KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless fonts-noto-cjk poppler-utils)
+# from what the page measures, so other fonts beside it do no harm.
+KISEKI_WEB_TEST_PACKAGES=(chromium default-jre-headless fonts-noto-cjk)
