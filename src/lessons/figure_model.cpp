@@ -158,32 +158,35 @@ void point_line_figure(FigureModel& model) {
   }
 }
 
+}  // namespace
+
 // Each step's dots as the sweep places them: around A from 0 degrees up (the
 // point lesson) or from 360 down (the point-and-line lesson), along L from its
 // left end (P and its mirror image P').
-void sweep_dots(FigureModel& model) {
-  if (model.steps_done <= 0 || !model.a) return;
+std::vector<FigurePlace> sweep_dots(const FigureModel& model) {
+  std::vector<FigurePlace> dots;
+  if (model.steps_done <= 0 || !model.a || !model.p) return dots;
+  if (model.lesson == LessonKind::Line && !model.p_mirror) return dots;
   for (int step = 0; step < model.steps_done; ++step) {
     switch (model.lesson) {
       case LessonKind::Point:
-        model.sweep_dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 2.0 * step));
+        dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 2.0 * step));
         break;
       case LessonKind::PointLine:
-        model.sweep_dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 360.0 - 2.0 * step));
+        dots.push_back(on_circle(model.a->x, model.a->y, model.distance, 360.0 - 2.0 * step));
         break;
       case LessonKind::Line: {
         const double x = kLineLeft + 2.0 * step;
-        model.sweep_dots.push_back({x, model.p->y});
-        model.sweep_dots.push_back({x, model.p_mirror->y});
+        dots.push_back({x, model.p->y});
+        dots.push_back({x, model.p_mirror->y});
         break;
       }
       case LessonKind::None:
-        return;
+        return dots;
     }
   }
+  return dots;
 }
-
-}  // namespace
 
 std::vector<FigurePlace> circle_meets_horizontal(FigurePlace centre, double radius, double y) {
   std::vector<FigurePlace> places;
@@ -242,7 +245,6 @@ FigureModel figure_model(const Runtime& runtime) {
     model.steps_done = model.steps_total;
     model.locus_drawn = true;
   }
-  sweep_dots(model);
   // No sweep on the figure of a key loop.
   if (model.screen == FigureScreen::Lesson || (model.screen == FigureScreen::EndConfirmation && !model.after_demonstration))
     model.steps_total = 0;

@@ -65,9 +65,6 @@ struct FigureModel {
   int steps_done = 0;
   int steps_total = 0;
   bool locus_drawn = false;  // the sweep has drawn the whole locus
-  // The dots the sweep has left so far, in the order it left them: P's (the
-  // line lesson: P's and then P''s at each step).
-  std::vector<FigurePlace> sweep_dots;
   // The point lesson's first pass takes the start figure away (all but the
   // label Ａ) before it reads "1" or "5": when it left there, no P stands.
   bool start_figure_erased = false;
@@ -84,6 +81,12 @@ struct FigureModel {
 // The program's figure now: nothing but the Drawing screen before the program
 // has handed over its module.
 FigureModel figure_model(const Runtime& runtime);
+
+// The dots a sweep has left so far (its steps done), in the order it left
+// them, each where the sweep placed it: P's (the line lesson: P's and then P''s
+// at each step). Worked out when asked, not with every model: a host that
+// watches the sweep asks for the model at every frame.
+std::vector<FigurePlace> sweep_dots(const FigureModel& model);
 
 // The places on the circle of centre `centre` and radius `radius` that lie on
 // the horizontal line at `y`, within L's extent, left to right.

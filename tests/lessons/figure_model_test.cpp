@@ -132,12 +132,13 @@ void expect_model_holds(const FigureModel& model, const json& vars, const ModelC
   // The sweep's dots: one a step (P and P' in the line lesson), the newest
   // where P stands now.
   const std::size_t per_step = c.lesson == LessonKind::Line ? 2 : 1;
-  ASSERT_EQ(model.sweep_dots.size(), static_cast<std::size_t>(model.steps_done) * per_step);
-  if (!model.sweep_dots.empty()) {
-    EXPECT_EQ(model.sweep_dots[model.sweep_dots.size() - per_step], *model.p);
+  const std::vector<FigurePlace> dots = sweep_dots(model);
+  ASSERT_EQ(dots.size(), static_cast<std::size_t>(model.steps_done) * per_step);
+  if (!dots.empty()) {
+    EXPECT_EQ(dots[dots.size() - per_step], *model.p);
     if (c.lesson == LessonKind::Line) {
-      EXPECT_EQ(model.sweep_dots.back(), *model.p_mirror);
-      EXPECT_EQ(model.sweep_dots.front().x, 50);
+      EXPECT_EQ(dots.back(), *model.p_mirror);
+      EXPECT_EQ(dots.front().x, 50);
     }
   }
   // Only the point lesson left on its first key has taken its start figure away.

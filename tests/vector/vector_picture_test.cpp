@@ -3,6 +3,8 @@
 // by colour, and the text rows of the character screen as text; the same run
 // gives the same bytes; the PDF passes qpdf's check with its font embedded; the
 // SVG names itself and every part.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -25,6 +27,17 @@
 
 namespace kiseki::testing {
 namespace {
+
+// cairo keeps its fonts and fontconfig its configuration for the process: at
+// its end both are handed back, every surface of the tests being gone.
+class FontCaches : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 // A tool of the test packages, run through the shell; its exit status.
 int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }

@@ -68,13 +68,14 @@ VectorGroup marks_group(const std::vector<FigurePlace>& marks, double mirror_y, 
 }
 
 VectorGroup sweep_group(const FigureModel& model, int colour) {
-  const std::size_t count = model.sweep_dots.size();
+  const std::vector<FigurePlace> dots = sweep_dots(model);
+  const std::size_t count = dots.size();
   VectorGroup g = group("sweep",
                         "点の跡 " + std::to_string(count) + " 個 (" + std::to_string(model.steps_done) + "/" +
                             std::to_string(model.steps_total) + " ステップ)",
                         std::to_string(count) + " dots left by the sweep (step " + std::to_string(model.steps_done) +
                             " of " + std::to_string(model.steps_total) + ")");
-  for (const FigurePlace& dot : model.sweep_dots) g.shapes.push_back(ring(dot, colour));
+  for (const FigurePlace& dot : dots) g.shapes.push_back(ring(dot, colour));
   return g;
 }
 
