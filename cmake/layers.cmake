@@ -108,9 +108,9 @@ kiseki_layer(demonstration FOLDER hosts/demonstration SEES runtime TARGETS kisek
 # The picture as vectors: the typed figure and its SVG, plain C++ (the page has
 # it too); its PDF through cairo, native only.
 kiseki_layer(vector FOLDER hosts/vector SEES runtime words picture_plans TARGETS kiseki_vector
-             LINKS kiseki_picture_plans kiseki_words kiseki_core kiseki_runtime SEEN_BY headless web)
+             LINKS kiseki_picture_plans kiseki_words kiseki_core kiseki_runtime SEEN_BY headless window web)
 kiseki_layer(vector_pdf FOLDER hosts/vector_pdf SEES vector runtime words SYSTEM cairo TARGETS kiseki_vector_pdf
-             LINKS kiseki_vector PkgConfig::CAIRO SEEN_BY headless)
+             LINKS kiseki_vector PkgConfig::CAIRO SEEN_BY headless window)
 kiseki_layer(controls FOLDER hosts/controls SEES runtime TARGETS kiseki_controls SEEN_BY headless window web)
 
 # The hosts: only the window includes SDL's and Xlib's headers, only the page
@@ -120,7 +120,7 @@ kiseki_layer(headless FOLDER hosts/headless
              TARGETS kiseki_headless kiseki-play
              LINKS kiseki_core kiseki_pictures kiseki_messages kiseki_words kiseki_replay nlohmann_json::nlohmann_json)
 kiseki_layer(window FOLDER hosts/sdl
-             SEES runtime control/entry_points.h picture_plans pictures messages icon pace pointer replay demonstration
+             SEES runtime control/entry_points.h picture_plans pictures messages words icon pace pointer replay demonstration
              SYSTEM SDL X11 TARGETS kiseki_window kiseki
              LINKS kiseki_core kiseki_pictures kiseki_messages kiseki_icon kiseki_pointer kiseki_replay
                    kiseki_demonstration SDL2::SDL2 X11::X11)

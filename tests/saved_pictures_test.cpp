@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -151,6 +152,57 @@ TEST_F(SavedPictures, AreWrittenInThePaletteTheSaverIsGiven) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), testing::rgb_of(picture, palette));
   }
+}
+
+TEST_F(SavedPictures, SaveTheVectorPicturesAsOnePairUnderANameNeitherHas) {
+  const std::string svg = "<svg/>", pdf = "%PDF-1.7", stale = "an older PDF";
+  const auto bytes = [](const std::string& text) { return std::vector<unsigned char>(text.begin(), text.end()); };
+  // A PDF already under this second's name and the next one's: the pair takes
+  // a name of its own and leaves it alone.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t when : {now, now + 1}) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    std::ofstream(dir_ / timestamped_name(local, ".pdf"), std::ios::binary) << stale;
+  }
+  PictureSaver saver(dir_);
+  const std::string first = saver.save_vectors(bytes(svg), bytes(pdf));
+  const std::string second = saver.save_vectors(bytes(svg), bytes(pdf));
+
+  const std::regex pair_note("保存しました: (.*/kiseki-\\d{8}-\\d{6}(-\\d)?)\\.svg, \\.pdf");
+  std::vector<std::string> stems;
+  for (const std::string& note : {first, second}) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(note, match, pair_note)) << note;
+    stems.push_back(match[1]);
+    EXPECT_EQ(testing::file_bytes(stems.back() + ".svg"), svg);
+    EXPECT_EQ(testing::file_bytes(stems.back() + ".pdf"), pdf) << "a PDF that was there is not the pair's";
+  }
+  EXPECT_NE(stems[0], stems[1]);
+  std::size_t older = 0;
+  for (const fs::path& path : files()) older += testing::file_bytes(path) == stale;
+  EXPECT_EQ(older, 2u) << "the PDFs that were there are kept";
+  EXPECT_EQ(files().size(), 6u);
+}
+
+TEST_F(SavedPictures, SaveNeitherVectorPictureWhenOneCannotBeMade) {
+  const std::vector<unsigned char> svg = {'<', 's', 'v', 'g', '/', '>'};
+  PictureSaver saver(dir_);
+  EXPECT_EQ(saver.save_vectors(svg, {}).rfind("保存できません: ", 0), 0u);
+  EXPECT_EQ(saver.save_vectors({}, svg).rfind("保存できません: ", 0), 0u);
+  EXPECT_TRUE(files().empty());
+
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto result = testing::in_child(
+      [&](std::ostream& out) {
+        out << PictureSaver(dir_).save_vectors(svg, svg);
+        return 0;
+      },
+      true);
+  ASSERT_EQ(result.exit_status, 0) << "cannot become an ordinary user";
+  EXPECT_EQ(result.err.rfind("保存できません: cannot write " + dir_.string() + "/kiseki-", 0), 0u) << result.err;
+  EXPECT_TRUE(files().empty());
 }
 
 TEST_F(SavedPictures, SayWhyAFileCouldNotBeWritten) {

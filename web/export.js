@@ -1,16 +1,15 @@
 // 画像を保存, 録画 and 印刷. The files are the program's own (web_host.cpp,
 // through the native hosts' pictures code), so this script follows no frame
-// itself: 画像を保存 is kiseki-play's 4-bit indexed PNG, whose scanlines the
-// page only deflates (CompressionStream);
+// itself: 画像を保存 offers kiseki-play's 4-bit indexed PNG, whose scanlines the
+// page only deflates (CompressionStream), and kiseki-play's SVG of the figure
+// (the vector writer compiled into the module), in the page's language;
 // 録画's GIF is planned by the host from the frames it presents (pictures,
 // delays, rectangles, colour table, transparency) as they come, and a worker
 // (gif_worker.js) only LZW-encodes its blocks (gifenc), keeping the shorter of
 // the two a block may offer.
-// 印刷 shows the picture alone on white paper, in the print palette the host
-// hands the page. The program never sees these buttons.
-const WIDTH = 640,
-  HEIGHT = 400;
-
+// 印刷 shows the figure alone on white paper: the module's SVG in the print
+// palette, lines and text that stay sharp at any size. The program never sees
+// these buttons.
 const kiseki = window.kiseki;
 const canvas = document.getElementById('screen');
 const recordButton = document.getElementById('record');
@@ -44,11 +43,29 @@ async function deflate(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-async function savePicture() {
+const saveButton = document.getElementById('save-picture');
+const saveChoices = document.getElementById('save-choices');
+
+function showSaveChoices(shown) {
+  saveChoices.hidden = !shown;
+  saveButton.setAttribute('aria-expanded', String(shown));
+}
+
+const english = () => window.pageWords.language === 'en';
+
+async function savePng() {
+  showSaveChoices(false);
   if (!kiseki.module) return;
   const name = timestampedName('.png');
   const png = kiseki.module.pngAround(await deflate(kiseki.module.pictureScanlines()));
   download(new Blob([png], { type: 'image/png' }), name);
+}
+
+function saveSvg() {
+  showSaveChoices(false);
+  if (!kiseki.module) return;
+  const svg = kiseki.module.pictureSvg({ english: english() });
+  download(new Blob([svg], { type: 'image/svg+xml' }), timestampedName('.svg'));
 }
 
 // 録画's writer while it runs (library_kiseki.js calls it from the host): the
@@ -127,30 +144,27 @@ window.addEventListener('beforeunload', (event) => {
   say('keepRecording');
 });
 
-// The picture in the print palette, in the image the print style sheet shows
-// alone.
+// The figure in the print palette, in the image the print style sheet shows
+// alone. The image is decoded before the page is printed (the promise).
+let printUrl = null;
 function preparePrint() {
-  if (!kiseki.module) return;
-  const indices = kiseki.module.shownIndices();
-  const paper = document.createElement('canvas');
-  paper.width = WIDTH;
-  paper.height = HEIGHT;
-  const context = paper.getContext('2d');
-  const image = context.createImageData(WIDTH, HEIGHT);
-  for (let k = 0; k < indices.length; ++k) {
-    const rgb = kiseki.printPalette[indices[k] & 15];
-    image.data.set([rgb >>> 16, (rgb >>> 8) & 0xff, rgb & 0xff, 255], 4 * k);
-  }
-  context.putImageData(image, 0, 0);
-  document.getElementById('print-picture').src = paper.toDataURL('image/png');
+  const picture = document.getElementById('print-picture');
+  if (!kiseki.module) return Promise.resolve();
+  const svg = kiseki.module.pictureSvg({ print: true, english: english() });
+  if (printUrl) URL.revokeObjectURL(printUrl);
+  printUrl = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+  picture.src = printUrl;
+  return picture.decode().catch(() => {});
 }
 window.addEventListener('beforeprint', preparePrint);
 
 const actions = {
-  'save-picture': savePicture,
+  'save-picture': () => showSaveChoices(saveChoices.hidden),
+  'save-png': savePng,
+  'save-svg': saveSvg,
   record: toggleRecording,
-  print: () => {
-    preparePrint();
+  print: async () => {
+    await preparePrint();
     window.print();
   },
 };

@@ -5,8 +5,8 @@
 # square block of window pixels, also after whole demonstrations of frames that
 # send only what changed, resized in the middle. Then holding the program (at
 # every moment of a run, stepping, --paused), F9's sweep shown again, the pace
-# keys in the title bar, saving pictures and recordings, the run's record (F10,
-# --replay), closing the window, the program's own end, key storms, the
+# keys in the title bar, saving pictures and recordings, the vector pictures
+# (Ctrl+F12), the run's record (F10, --replay), closing the window, the program's own end, key storms, the
 # title's note fading, a hang-up, recordings on a full disk, F11 with no window
 # manager, a fatal fault and the command line; taps that fit fingers, and F1's
 # keys over the picture with the saved files in the palette shown.
@@ -46,8 +46,8 @@ fi
 export DISPLAY=$xvfb_display
 
 for topic in pictures partial_frames pointer finger_taps opening_scale holding pause_moments shown_again pace_keys \
-  saving keys_help record ending key_storms title_note hang_up display_loss full_disk no_window_manager fatal_fault \
-  command_line; do
+  saving vector_saving keys_help record ending key_storms title_note hang_up display_loss full_disk no_window_manager \
+  fatal_fault command_line; do
   source "$here/window/$topic.sh"
 done
 

@@ -42,6 +42,21 @@ function play(keys, options = []) {
   }
 }
 
+// kiseki-play's SVG (and state.json) for the keys, with its options.
+function playSvg(keys, options = []) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-export-'));
+  try {
+    const svg = path.join(out, 'figure.svg');
+    execFileSync(web.playPath, ['--time', '0', '--out', out, '--svg', svg, ...options, ...keys]);
+    return {
+      svg: fs.readFileSync(svg),
+      state: JSON.parse(fs.readFileSync(path.join(out, 'state.json'), 'utf8')),
+    };
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+}
+
 // Every frame of an image file, as the browser decodes it: RGB and how long it
 // is shown (ms).
 async function decodeInBrowser(page, bytes, type) {
@@ -169,8 +184,11 @@ test('画像を保存 gives the 4-bit indexed PNG kiseki-play writes', async () 
   try {
     const keys = ['2', 'RIGHT', 'ENTER'];
     await web.typeKeys(page, keys);
-    const file = await downloadOf(page, '#save-picture');
+    await page.click('#save-picture');
+    assert.equal(await page.getAttribute('#save-picture', 'aria-expanded'), 'true');
+    const file = await downloadOf(page, '#save-png');
     assert.match(file.name, /^kiseki-\d{8}-\d{6}\.png$/);
+    assert.equal(await page.isVisible('#save-choices'), false, 'the choice closes with the download');
     const [decoded] = await decodeInBrowser(page, file.bytes, 'image/png');
     assert.equal(decoded.width, 640);
     assert.equal(decoded.height, 400);
@@ -197,6 +215,32 @@ test('画像を保存 gives the 4-bit indexed PNG kiseki-play writes', async () 
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
+  }
+});
+
+test("画像を保存's SVG is kiseki-play's, in the page's language", async () => {
+  for (const { query, options, keys } of [
+    { query: 'time=0', options: [], keys: ['2', 'RIGHT', 'ENTER'] },
+    { query: 'time=0&lang=en', options: ['--lang', 'en'], keys: ['1', '5', 'ENTER'] },
+  ]) {
+    const { page, errors } = await web.openPage(shared.browser, shared.server.url, query);
+    try {
+      await page.waitForFunction(() => window.kiseki.exportReady);
+      await web.typeKeys(page, keys);
+      await web.waitIdle(page);
+      await page.click('#save-picture');
+      const file = await downloadOf(page, '#save-svg');
+      assert.match(file.name, /^kiseki-\d{8}-\d{6}\.svg$/);
+      const expected = playSvg(keys, options);
+      assert.ok(expected.svg.length > 1000, `kiseki-play's SVG has ${expected.svg.length} bytes`);
+      assert.ok(file.bytes.equals(expected.svg), `${query}: the SVG differs from kiseki-play's`);
+      // The button left the keys to the program.
+      await web.typeKeys(page, ['LEFT']);
+      sameRgb(await web.canvasRgb(page), play([...keys, 'LEFT']).picture, `${query}: after the button`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
   }
 });
 
@@ -439,8 +483,9 @@ test('a reload while 録画 runs asks first and offers to save the recording', a
   }
 });
 
-test('印刷 prints the picture alone, in the print palette', async () => {
+test('印刷 prints the figure alone, as the SVG in the print palette: vector paths and text', async () => {
   const { page, errors } = await openPage();
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kiseki-print-'));
   try {
     const keys = ['3', 'UP', 'RIGHT'];
     await web.typeKeys(page, keys);
@@ -450,20 +495,38 @@ test('印刷 prints the picture alone, in the print palette', async () => {
       };
     });
     await page.click('#print');
-    assert.equal(await page.evaluate(() => window.printed), true);
+    await page.waitForFunction(() => window.printed === true);
     await page.emulateMedia({ media: 'print' });
     assert.equal(await page.isVisible('#screen'), false);
     assert.equal(await page.isVisible('#keypad'), false);
     assert.equal(await page.isVisible('#export'), false);
     assert.equal(await page.isVisible('#print-picture'), true);
-    const source = await page.getAttribute('#print-picture', 'src');
-    const png = Buffer.from(source.replace(/^data:image\/png;base64,/, ''), 'base64');
-    const [decoded] = await decodeInBrowser(page, png, 'image/png');
-    sameRgb(decoded.rgb, play(keys, ['--palette', 'print']).picture, 'the printed picture');
+    const printed = await page.evaluate(async () => {
+      const response = await fetch(document.getElementById('print-picture').src);
+      return { type: response.headers.get('content-type'), text: await response.text() };
+    });
+    assert.equal(printed.type, 'image/svg+xml');
+    const expected = playSvg(keys, ['--palette', 'print']);
+    assert.equal(printed.text, expected.svg.toString('utf8'), "the printed SVG is kiseki-play's in the print palette");
+
+    // Chromium's print to PDF keeps it as lines and text: the rows read back,
+    // and no image stands for the picture. The font maps some ideographs and
+    // the Kangxi radicals to one glyph, which the PDF may name either way:
+    // both sides are compared in their compatibility form (NFKC).
+    const pdf = path.join(folder, 'printed.pdf');
+    fs.writeFileSync(pdf, await page.pdf({ format: 'A4', landscape: true }));
+    const images = execFileSync('pdfimages', ['-list', pdf], { encoding: 'utf8' }).trim().split('\n').slice(2);
+    assert.deepEqual(images, [], 'the printed page holds no image');
+    const plain = (words) => words.normalize('NFKC').replace(/\s+/g, '');
+    const text = plain(execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }));
+    const rows = expected.state.text.filter((row) => row.trim() !== '');
+    assert.ok(rows.length > 0, 'kiseki-play wrote text rows');
+    for (const row of rows) assert.ok(text.includes(plain(row)), `the printed text lacks the row "${row}"`);
     await page.emulateMedia({ media: 'screen' });
     assert.equal(await page.isVisible('#print-picture'), false);
     assert.deepEqual(errors, []);
   } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
     await page.close();
   }
 });

@@ -1,5 +1,6 @@
 #include "hosts/pictures/saved_pictures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,15 +76,24 @@ std::string timestamped_name(const std::tm& when, std::string_view extension) {
   return std::string(name) + std::string(extension);
 }
 
-std::filesystem::path PictureSaver::unused_path(std::string_view extension) const {
+std::filesystem::path PictureSaver::unused_stem(std::span<const std::string_view> extensions) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const std::string name = timestamped_name(local, "");
-  std::filesystem::path path = folder_ / (name + std::string(extension));
-  for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n)
-    path = folder_ / (name + "-" + std::to_string(n) + std::string(extension));
-  return path;
+  const auto taken = [&](const std::string& stem) {
+    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view extension) {
+      return std::filesystem::exists(folder_ / (stem + std::string(extension)));
+    });
+  };
+  std::string stem = name;
+  for (int n = 2; taken(stem) && n < 1000; ++n) stem = name + "-" + std::to_string(n);
+  return folder_ / stem;
+}
+
+std::filesystem::path PictureSaver::unused_path(std::string_view extension) const {
+  const std::string_view extensions[] = {extension};
+  return unused_stem(extensions).string() + std::string(extension);
 }
 
 std::optional<std::string> PictureSaver::presented(const Picture& picture, double time_s) {
@@ -114,6 +124,22 @@ std::string PictureSaver::write(std::string_view extension, std::span<const unsi
 }
 
 std::string PictureSaver::save_picture(const Picture& shown) { return write(".png", encode_png(shown, palette_)); }
+
+std::string PictureSaver::save_vectors(std::span<const unsigned char> svg, std::span<const unsigned char> pdf) {
+  constexpr std::string_view kExtensions[] = {".svg", ".pdf"};
+  if (svg.empty() || pdf.empty()) return std::string(kNotSaved) + (svg.empty() ? "SVG" : "PDF") + " を作れません";
+  const std::string stem = unused_stem(kExtensions).string();
+  if (const std::string failure = make_folder(folder_); !failure.empty()) return std::string(kNotSaved) + failure;
+  const std::filesystem::path svg_path = stem + ".svg";
+  if (const std::string failure = write_whole_file(svg_path, svg); !failure.empty())
+    return std::string(kNotSaved) + failure;
+  if (const std::string failure = write_whole_file(stem + ".pdf", pdf); !failure.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(svg_path, ignored);  // both or neither
+    return std::string(kNotSaved) + failure;
+  }
+  return std::string(kSaved) + stem + ".svg, .pdf";
+}
 
 std::string PictureSaver::start_recording(const Picture& shown, double time_s) {
   if (recording()) return "録画中";

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures and recordings that a user saves from the window: F12 writes the
-// picture shown as a PNG, Shift+F12 starts and stops a GIF of the frames shown
+// picture shown as a PNG, Ctrl+F12 as an SVG and a PDF (whose bytes the window
+// makes from the figure), Shift+F12 starts and stops a GIF of the frames shown
 // with their real times. Files are named by the date and time and go into one
 // folder. No window system here: the window host calls it from its keys and
 // from present().
@@ -56,6 +57,10 @@ class PictureSaver {
   // Each returns what the title bar says about it: where the file went, or why
   // it could not be written. `shown` is the picture the window shows now.
   std::string save_picture(const Picture& shown);
+  // The picture shown as vectors: both files under one name, the one F12's PNG
+  // would take now, with .svg and .pdf; neither is left if one cannot be
+  // written. Empty bytes are a file the window could not make.
+  std::string save_vectors(std::span<const unsigned char> svg, std::span<const unsigned char> pdf);
   // Starts a recording with the picture shown (while one not yet saved is
   // kept, tries to save that one instead).
   std::string start_recording(const Picture& shown, double time_s);
@@ -87,6 +92,8 @@ class PictureSaver {
 
  private:
   std::string write(std::string_view extension, std::span<const unsigned char> bytes);
+  // The date-time name, numbered where a file with any of `extensions` has it.
+  std::filesystem::path unused_stem(std::span<const std::string_view> extensions) const;
   std::filesystem::path unused_path(std::string_view extension) const;
 
   std::filesystem::path folder_;

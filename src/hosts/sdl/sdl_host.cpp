@@ -18,6 +18,8 @@
 #include "hosts/sdl/window_layout.h"
 #include "hosts/sdl/window_manager.h"
 #include "hosts/sdl/window_scaler.h"
+#include "hosts/vector/vector_picture.h"
+#include "hosts/vector_pdf/vector_pdf.h"
 
 namespace kiseki {
 namespace {
@@ -77,6 +79,7 @@ double wall_clock_s() {
 SdlHost::SdlHost(const WindowOptions& options)
     : fixed_clock_(options.clock_value),
       palette_(options.high_contrast ? kHighContrastPalette : kScreenPalette),
+      high_contrast_(options.high_contrast),
       saver_(pictures_folder(options.save_dir ? std::optional<std::filesystem::path>(*options.save_dir) : std::nullopt),
              palette_) {
   int scale = options.scale;
@@ -303,7 +306,10 @@ bool SdlHost::handle(const SDL_Event& event, KeyFifo& keys) {
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F12) {
-        if (!repeat) save((key.mod & KMOD_SHIFT) != 0 ? SaveKey::RecordingKey : SaveKey::PictureKey);
+        if (!repeat)
+          save((key.mod & KMOD_SHIFT) != 0  ? SaveKey::RecordingKey
+               : (key.mod & KMOD_CTRL) != 0 ? SaveKey::VectorKey
+                                            : SaveKey::PictureKey);
         return false;
       }
       if (key.scancode == SDL_SCANCODE_F7 || key.scancode == SDL_SCANCODE_PAUSE) {
@@ -543,15 +549,34 @@ void SdlHost::step_pace(int step) {
 }
 
 void SdlHost::save(SaveKey key) {
-  log_event(key == SaveKey::RecordingKey ? "recording-key" : "picture-key", saver_.recording() ? 1 : 0);
+  log_event(key == SaveKey::RecordingKey ? "recording-key"
+            : key == SaveKey::VectorKey  ? "vector-key"
+                                         : "picture-key",
+            saver_.recording() ? 1 : 0);
   const double now = now_s();
   if (key == SaveKey::PictureKey) {
     show_note(saver_.save_picture(last_), now);
+  } else if (key == SaveKey::VectorKey) {
+    show_note(save_vectors(), now);
   } else {
     std::string note = saver_.recording_key(last_, now);
     show_note(saver_.recording() ? "" : std::move(note), now);  // the title says 録画中 while it runs
   }
   log_event("saved", saver_.recording() ? 1 : 0);
+}
+
+// The figure is the runtime's, where the run stands between two statements:
+// the picture shown while the program is held or waits for a key, at most a
+// frame on from it while a sweep runs. In the window's contrast, with the
+// description in Japanese, as kiseki-play --svg and --pdf write it.
+std::string SdlHost::save_vectors() {
+  if (runtime_ == nullptr) return saver_.save_vectors({}, {});
+  VectorOptions options;
+  options.high_contrast = high_contrast_;
+  const VectorFigure figure = vector_figure(*runtime_);
+  const std::string svg = svg_document(figure, options);
+  const std::vector<unsigned char> pdf = pdf_document(figure, options);
+  return saver_.save_vectors(std::span(reinterpret_cast<const unsigned char*>(svg.data()), svg.size()), pdf);
 }
 
 void SdlHost::show_note(std::string note, double now) {

@@ -98,9 +98,11 @@ class SdlHost : public Host {
   // What the window shows of the last picture: itself, or with the keys over it.
   const Picture& shown_picture() const { return keys_help_shown_ ? covered_ : last_; }
   void step_pace(int step);
-  // F12 saves the picture shown; Shift+F12 starts or stops a recording.
-  enum class SaveKey { PictureKey, RecordingKey };
+  // F12 saves the picture shown; Ctrl+F12 the figure where the run stands as
+  // SVG and PDF; Shift+F12 starts or stops a recording.
+  enum class SaveKey { PictureKey, VectorKey, RecordingKey };
   void save(SaveKey key);
+  std::string save_vectors();
   // F10: the run's record, as text, onto the clipboard; the title says so.
   void copy_record();
   void show_note(std::string note, double now);
@@ -136,6 +138,7 @@ class SdlHost : public Host {
   // The screen's colours, or the lighter ones of --contrast high: what the
   // window shows and what every saved file is written in (saver_ is given it).
   Palette palette_;
+  bool high_contrast_ = false;  // the same for the vector pictures
   int pace_step_ = kNormalPace;
   Runtime* runtime_ = nullptr;
   std::FILE* log_ = nullptr;

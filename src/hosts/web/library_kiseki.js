@@ -97,7 +97,7 @@ mergeInto(LibraryManager.library, {
 
   // What the page may ask of the program between its turns (web_host.cpp's
   // exports): 録画's start and stop, the shown picture's colour indices, and it as a PNG around a
-  // zlib stream of its scanlines that the page deflates; the clock value a
+  // zlib stream of its scanlines that the page deflates, the figure as SVG; the clock value a
   // text fixes (null for none), by kiseki-play's rule for --time; and first the
   // table of the numbers the host and the page exchange. The page hears when
   // they are there (kiseki.moduleOpened).
@@ -113,6 +113,9 @@ mergeInto(LibraryManager.library, {
         HEAPU8.set(compressed, _kiseki_bytes_buffer(compressed.length));
         return bytes(_kiseki_png_file());
       },
+      // The figure as SVG (UTF-8 bytes): in the print palette for 印刷.
+      pictureSvg: ({ print = false, english = false } = {}) =>
+        bytes(_kiseki_picture_svg(print ? 1 : 0, english ? 1 : 0)),
       clockValue: (text) => {
         const encoded = new TextEncoder().encode(text);
         HEAPU8.set(encoded, _kiseki_bytes_buffer(encoded.length));

@@ -427,6 +427,10 @@ std::vector<unsigned char> WebHost::png_around(std::span<const unsigned char> co
   return png_file(kScreenPalette, compressed);
 }
 
+std::string WebHost::svg(const VectorOptions& options) const {
+  return runtime_ != nullptr ? svg_document(vector_figure(*runtime_), options) : std::string();
+}
+
 }  // namespace kiseki
 
 // What the page calls (through library_kiseki.js's kiseki.module): while the
@@ -475,6 +479,17 @@ EMSCRIPTEN_KEEPALIVE double kiseki_clock_value_of_text() {
   const std::optional<double> value =
       kiseki::parse_clock_value(std::string_view(reinterpret_cast<const char*>(g_bytes.data()), g_bytes.size()));
   return value.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+// The figure as SVG, in the screen palette or (`print`) the print palette, its
+// title and description in Japanese or (`english`) English.
+EMSCRIPTEN_KEEPALIVE const unsigned char* kiseki_picture_svg(int print, int english) {
+  kiseki::VectorOptions options;
+  options.palette = print != 0 ? kiseki::PaletteKind::Print : kiseki::PaletteKind::Screen;
+  options.lang = english != 0 ? kiseki::Language::En : kiseki::Language::Ja;
+  const std::string svg = kiseki::g_host != nullptr ? kiseki::g_host->svg(options) : std::string();
+  g_bytes.assign(svg.begin(), svg.end());
+  return g_bytes.data();
 }
 
 // The PNG around the zlib stream the page wrote into the buffer.

@@ -14,7 +14,8 @@
 // table, all the palette's colours, at the start), which the page LZW-encodes
 // in a worker (gifenc), so that neither keeps more than the compressed file;
 // for a PNG it hands the page the picture's scanlines to deflate
-// (CompressionStream) and wraps the result in the file's chunks.
+// (CompressionStream) and wraps the result in the file's chunks; the SVG (for
+// 画像を保存 and for 印刷, in the print palette) is the vector writer's.
 //
 // The teacher's controls: the page's 一時停止 / 再開 (and F7, Pause) hold the
 // program between two statements, コマ送り (F8) lets it run to its next changed
@@ -36,6 +37,7 @@
 #include "hosts/pace/pace.h"
 #include "hosts/pictures/gif_plan.h"
 #include "hosts/pointer/pointer_keys.h"
+#include "hosts/vector/vector_picture.h"
 #include "runtime/host.h"
 #include "runtime/run_clock.h"
 
@@ -75,6 +77,10 @@ class WebHost : public Host {
   // around their zlib stream.
   std::vector<unsigned char> shown_scanlines() const;
   static std::vector<unsigned char> png_around(std::span<const unsigned char> compressed);
+  // The figure where the run stands as an SVG document (hosts/vector): the
+  // bytes kiseki-play --svg writes for the same record and options; empty
+  // before the first run.
+  std::string svg(const VectorOptions& options) const;
 
  private:
   // What ends a turn given to the browser besides its deadline.
