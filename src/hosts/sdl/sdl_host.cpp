@@ -229,6 +229,7 @@ void SdlHost::obey_controls(KeyFifo& keys) {
 }
 
 Host::AfterWait SdlHost::wait_events_until(KeyFifo& keys, std::uint64_t /*statements*/, double deadline_s) {
+  if (runtime_ != nullptr) sweep_ground_.at_key_wait(*runtime_);
   for (;;) {
     last_pump_s_ = now_s();
     const bool key = take_pending(keys);
@@ -573,7 +574,7 @@ std::string SdlHost::save_vectors() {
   if (runtime_ == nullptr) return saver_.save_vectors({}, {});
   VectorOptions options;
   options.high_contrast = high_contrast_;
-  const VectorFigure figure = vector_figure(*runtime_);
+  const VectorFigure figure = vector_figure(*runtime_, sweep_ground_.model());
   const std::string svg = svg_document(figure, options);
   const std::vector<unsigned char> pdf = pdf_document(figure, options);
   return saver_.save_vectors(std::span(reinterpret_cast<const unsigned char*>(svg.data()), svg.size()), pdf);

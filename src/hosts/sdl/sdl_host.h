@@ -19,6 +19,7 @@
 #include "hosts/sdl/display_loss.h"
 #include "hosts/sdl/input_wait.h"
 #include "hosts/sdl/window_options.h"
+#include "hosts/vector/vector_picture.h"
 #include "runtime/host.h"
 #include "runtime/run_clock.h"
 #include "runtime/runtime.h"
@@ -139,6 +140,9 @@ class SdlHost : public Host {
   // window shows and what every saved file is written in (saver_ is given it).
   Palette palette_;
   bool high_contrast_ = false;  // the same for the vector pictures
+  // The lesson's figure that a sweep is drawn over, kept at every wait for a
+  // key: Ctrl+F12 during a sweep or after it draws the sweep over it.
+  SweepGround sweep_ground_;
   int pace_step_ = kNormalPace;
   Runtime* runtime_ = nullptr;
   std::FILE* log_ = nullptr;

@@ -283,6 +283,7 @@ void WebHost::pump_events(KeyFifo& keys, std::uint64_t statements) {
 
 Host::AfterWait WebHost::wait_events_until(KeyFifo& keys, std::uint64_t statements, double deadline_s) {
   g_statements = statements;
+  if (runtime_ != nullptr) sweep_ground_.at_key_wait(*runtime_);
   obey_controls();
   take_pointer();
   if (kiseki_key_waiting() == 0 && type_from_pointer(keys)) {
@@ -428,7 +429,7 @@ std::vector<unsigned char> WebHost::png_around(std::span<const unsigned char> co
 }
 
 std::string WebHost::svg(const VectorOptions& options) const {
-  return runtime_ != nullptr ? svg_document(vector_figure(*runtime_), options) : std::string();
+  return runtime_ != nullptr ? svg_document(vector_figure(*runtime_, sweep_ground_.model()), options) : std::string();
 }
 
 }  // namespace kiseki

@@ -120,6 +120,9 @@ class WebHost : public Host {
   GifColourTable recording_colours_;
   bool first_image_ = true;
   std::optional<GifTimeline> recording_;
+  // The lesson's figure that a sweep is drawn over, kept at every wait for a
+  // key: the SVG of a sweep, or after it, draws the sweep over it.
+  SweepGround sweep_ground_;
   std::string facts_;  // the facts last handed to the page, as JSON
   std::optional<PointerKeys> pointer_;
   int screen_shown_ = -1;  // the KeypadScreen last handed to the page

@@ -71,3 +71,16 @@ if start --time 5 --paused --contrast high --save-dir "$saves"; then
 fi
 stop
 report "Ctrl+F12 in the middle of a held sweep saves that step, in the window's contrast"
+
+# After a sweep the figure is the sweep over the lesson's last figure (P moved
+# off its start), which the program's variables no longer hold: the window
+# keeps it from the demonstration's wait, as kiseki-play does.
+rm -rf "$saves" "$work/swept" "$work/swept.svg"
+saved_pairs=0
+"$play" --time 5 --out "$work/swept" --svg "$work/swept.svg" 1 DOWN DOWN 5 ENTER >/dev/null 2>&1
+if start --time 5 --save-dir "$saves"; then
+  type_keys 1 Down Down 5 Return
+  shows "$work/swept/screen.png" && type_keys ctrl+F12 && vector_pair "$work/swept.svg"
+fi
+stop
+report "Ctrl+F12 after a sweep saves kiseki-play's SVG, the sweep over the lesson's last figure"
