@@ -214,7 +214,8 @@ window_appears() {
   fi
   geometry=$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")
   echo "     window: $(DISPLAY=$display xdotool getwindowname "$window"), $(echo "$geometry" | grep -E 'WIDTH|HEIGHT' | tr '\n' ' ')"
-  [ "$(DISPLAY=$display xdotool getwindowname "$window")" = "kiseki 軌跡" ]
+  # For its first seconds the title also names F1 (the window's keys).
+  [[ "$(DISPLAY=$display xdotool getwindowname "$window")" =~ ^kiseki\ 軌跡(\ \(F1:\ .+\))?$ ]]
 }
 check "scripts/run.sh opens kiseki's window" window_appears
 for pid in $(processes_in "$root"); do kill "$pid" 2>/dev/null || true; done
