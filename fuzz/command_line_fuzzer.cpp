@@ -3,7 +3,7 @@
 // never crashes or trips a sanitizer.
 //
 // It writes only into a temporary folder of its own: --out into it comes first,
-// and the value after every --out, --frames or --gif the fuzzer gives is replaced
+// and the value after every --out, --frames, --gif, --svg or --pdf the fuzzer gives is replaced
 // by a path in there (an --out without a value is refused before anything is
 // written). The working folder stays as it is: libFuzzer's paths are relative. Vectors that would run for
 // long are left out: more than kMostArguments arguments, a key typed after
@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string out = (sandbox() / "out").string();
   const std::string frames = (sandbox() / "frames").string();
   const std::string gif = (sandbox() / "recording.gif").string();
+  const std::string svg = (sandbox() / "picture.svg").string();
+  const std::string pdf = (sandbox() / "picture.pdf").string();
   std::vector<std::string> given;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (std::size_t start = 0; start <= bytes.size();) {
@@ -65,15 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     args.emplace_back(arg);
     // The options that take a value, as kiseki-play reads them; those that name
     // a file or folder get one in the sandbox.
-    const bool path = arg == "--out" || arg == "--frames" || arg == "--gif";
-    const bool value = arg == "--time" || arg == "--rnd" || arg == "--palette" || arg == "--gif-hold" ||
-                       arg == "--gif-last" || arg == "--replay";
+    const bool path = arg == "--out" || arg == "--frames" || arg == "--gif" || arg == "--svg" || arg == "--pdf";
+    const bool value = arg == "--time" || arg == "--rnd" || arg == "--palette" || arg == "--contrast" ||
+                       arg == "--gif-hold" || arg == "--gif-last" || arg == "--replay" || arg == "--pdf-scale" ||
+                       arg == "--lang";
     if (arg == "--replay" && k + 1 < given.size() && given[k + 1].size() > kLongestReplay) return -1;
     if ((path || value) && k + 1 < given.size()) {
       ++k;
       args.emplace_back(arg == "--out"      ? out
                         : arg == "--frames" ? frames
                         : arg == "--gif"    ? gif
+                        : arg == "--svg"    ? svg
+                        : arg == "--pdf"    ? pdf
                                             : std::string_view(given[k]));
     }
   }

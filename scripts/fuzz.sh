@@ -24,6 +24,9 @@ top=$PWD
 work=$top/build/fuzz
 mkdir -p "$work/findings" "$work/logs"
 pids=()
+# What the libraries keep of their own (cairo's PDF text, fontconfig's caches)
+# is no finding.
+export LSAN_OPTIONS=suppressions=$top/fuzz/lsan.supp
 for target in "${targets[@]}"; do
   corpus=$work/corpus/$target
   mkdir -p "$corpus"
