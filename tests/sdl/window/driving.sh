@@ -170,6 +170,17 @@ gif_ends_with() {  # gif_ends_with GIF PNG: the GIF has at least two frames, the
   [ -z "$detail" ]
 }
 
+window_size_is() {  # window_size_is WxH: the window's size within 2 s
+  local size=''
+  for _ in $(seq 20); do
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$size" = "$1" ] && return 0
+    sleep 0.1
+  done
+  detail="the window is $size, not $1"
+  return 1
+}
+
 message_box_ends_it() {  # a message box shows within 5 s; Return closes it and kiseki ends, status in $status
   local box=''
   for _ in $(seq 100); do

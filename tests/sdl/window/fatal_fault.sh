@@ -8,28 +8,14 @@ program=$kiseki
 kiseki=$fault_fixture
 if start; then
   type_keys 1
-  box=''
-  for _ in $(seq 100); do
-    # The box is the other top-level window with the title.
-    box=$(xwininfo -root -children | awk '/"kiseki 軌跡"/ { print $1 }' | while read -r id; do
-      [ $((id)) -ne "$window" ] && echo "$id"
-    done | head -1)
-    [ -n "$box" ] && break
-    sleep 0.05
-  done
-  if [ -z "$box" ]; then
-    detail="no message box"
-  else
-    timeout 5 xdotool windowfocus --sync "$box"
-    xdotool key Return
-    if ends_within 5; then
-      if [ "$status" -ne 2 ]; then
-        detail="exit status $status"
-      elif ! grep -qF "$expected_report" "$work/kiseki.out"; then
-        detail="stderr lacks the report"
-      elif ! grep -q 'array DA' "$work/kiseki.out"; then
-        detail="stderr lacks the details"
-      fi
+  # The box is the other top-level window with the title.
+  if message_box_ends_it; then
+    if [ "$status" -ne 2 ]; then
+      detail="exit status $status"
+    elif ! grep -qF "$expected_report" "$work/kiseki.out"; then
+      detail="stderr lacks the report"
+    elif ! grep -q 'array DA' "$work/kiseki.out"; then
+      detail="stderr lacks the details"
     fi
   fi
 fi

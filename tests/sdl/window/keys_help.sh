@@ -69,16 +69,6 @@ report "the program is held while the keys show"
 
 # --- Escape leaves fullscreen (here the window covering the display, with no
 # window manager), and does nothing more.
-window_size_is() {  # window_size_is WxH: the window's size within 2 s
-  local size=''
-  for _ in $(seq 20); do
-    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    [ "$size" = "$1" ] && return 0
-    sleep 0.1
-  done
-  detail="the window is $size, not $1"
-  return 1
-}
 if start --time 5 --scale 1 && window_size_is 640x400; then
   type_keys F11
   if window_size_is 1920x1080; then

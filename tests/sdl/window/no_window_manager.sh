@@ -4,26 +4,16 @@
 # --- F11 on a display with no window manager (as this one): no one to ask for
 # fullscreen, so the window covers the display itself, the picture whole at the
 # larger scale; F11 again puts it back as it was.
-size_is() {  # size_is WxH: the window's size within 2 s
-  local size=''
-  for _ in $(seq 20); do
-    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    [ "$size" = "$1" ] && return 0
-    sleep 0.1
-  done
-  detail="the window is $size, not $1"
-  return 1
-}
 rm -rf "$work/expected" "$work/turned"
 "$play" --time 5 --out "$work/expected" 1 >/dev/null 2>&1
 "$play" --time 5 --out "$work/turned" 1 DOWN >/dev/null 2>&1
 if start --time 5; then
   type_keys 1
-  if size_is 1280x800 && shows "$work/expected/screen.png"; then
+  if window_size_is 1280x800 && shows "$work/expected/screen.png"; then
     type_keys F11
-    if size_is 1920x1080 && shows "$work/expected/screen.png"; then
+    if window_size_is 1920x1080 && shows "$work/expected/screen.png"; then
       type_keys F11
-      size_is 1280x800 && type_keys Down && shows "$work/turned/screen.png"
+      window_size_is 1280x800 && type_keys Down && shows "$work/turned/screen.png"
     fi
   fi
 fi
@@ -32,9 +22,9 @@ report "F11 with no window manager: the window covers the display, and F11 again
 
 if start --time 5 --fullscreen; then
   type_keys 1
-  if size_is 1920x1080 && shows "$work/expected/screen.png"; then
+  if window_size_is 1920x1080 && shows "$work/expected/screen.png"; then
     type_keys F11
-    size_is 1280x800 && shows "$work/expected/screen.png"
+    window_size_is 1280x800 && shows "$work/expected/screen.png"
   fi
 fi
 stop
